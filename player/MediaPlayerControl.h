@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// What the program asks of a media player. Both the film player and the translation
+// player are one of these; the synchronization rules see nothing else of a player.
+//
+// A player is a widget because it brings its own picture and controls into the window.
+class MediaPlayerControl : public QWidget {
+    Q_OBJECT
+public:
+    enum PlayState : int { Stopped = 0, Paused = 1, Playing = 2 };
+    // Display sizes: the program only ever writes FullScreen; Windowed is what the
+    // player reports while its picture sits in the main window.
+    enum DisplaySize : int { Windowed = 0, FullScreen = 3 };
+    static constexpr double NoPosition = -1.0;
+
+    using QWidget::QWidget;
+    ~MediaPlayerControl() override = default;
+
+    // Takes the file. False when the path cannot be opened as a file at all; a file that
+    // opens but turns out not to be playable still returns true and shows as such.
+    virtual bool open(const QString &path) = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    // Playback ends; the file stays loaded, so play() starts it again from the start.
+    virtual void stop() = 0;
+
+    // Seconds; NoPosition while there is nothing loaded that can play.
+    virtual double getPosition() const = 0;
+    // Clamped into [0, duration] by the player; never an error.
+    virtual void setPosition(double seconds) = 0;
+    // Seconds; 0 while nothing is loaded.
+    virtual double getDuration() const = 0;
+    // Written with 0.0 after each stop; no caller reads an effect of it.
+    virtual void setProperty15(double value) = 0;
+    virtual int getDisplaySize() const = 0;
+    virtual void setDisplaySize(int size) = 0;
+
+signals:
+    // Once per change of state, with PlayState values.
+    void playStateChanged(int oldState, int newState);
+    // The position jumped (a seek by the player's own controls or setPosition); never
+    // for the steady advance of playback. getPosition() already returns newPosition.
+    void positionChanged(double oldPosition, double newPosition);
+};
