@@ -1,0 +1,177 @@
+#include "tests/support/media/TestMedia.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int kToneHz = 440;
+constexpr int kFfmpegTimeoutMs = 60000;
+
+QString suffixOf(TestMedia::Kind kind)
+{
+    switch (kind) {
+    case TestMedia::Kind::MpegFilm:
+    case TestMedia::Kind::NotMedia:
+        return QStringLiteral("mpg");
+    case TestMedia::Kind::AviFilm:
+    case TestMedia::Kind::TenFpsFilm:
+    case TestMedia::Kind::SilentFilm:
+    case TestMedia::Kind::Truncated:
+        return QStringLiteral("avi");
+    case TestMedia::Kind::Wav:
+        return QStringLiteral("wav");
+    case TestMedia::Kind::Mp3:
+    case TestMedia::Kind::VbrMp3:
+        return QStringLiteral("mp3");
+    case TestMedia::Kind::Mp2:
+        return QStringLiteral("mp2");
+    }
+    return QStringLiteral("bin");
+}
+
+QStringList pictureInput(int fps, double seconds)
+{
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("testsrc2=size=320x240:rate=%1:duration=%2").arg(fps).arg(seconds)};
+}
+
+QStringList toneInput(int sampleRate, double seconds)
+{
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+                .arg(kToneHz)
+                .arg(sampleRate)
+                .arg(seconds)};
+}
+
+QStringList aviFilm(int fps, double seconds)
+{
+    return pictureInput(fps, seconds) + toneInput(44100, seconds) +
+           QStringList{"-c:v",       "mpeg4", "-q:v", "5",   "-c:a",
+                       "libmp3lame", "-b:a",  "128k", "-ac", "2"};
+}
+
+} // namespace
+
+TestMedia::TestMedia() = default;
+
+bool TestMedia::isUsable() const
+{
+    return m_dir.isValid() && !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
+}
+
+QString TestMedia::create(Kind kind, double seconds)
+{
+    const QString name = QStringLiteral("%1-%2.%3")
+                             .arg(static_cast<int>(kind))
+                             .arg(qRound(seconds * 1000))
+                             .arg(suffixOf(kind));
+    if (const auto made = m_made.constFind(name); made != m_made.cend())
+        return *made;
+    m_lastError.clear();
+    if (!m_dir.isValid()) {
+        m_lastError = QStringLiteral("no temporary folder");
+        return {};
+    }
+    const QString path = make(kind, seconds, m_dir.filePath(name));
+    if (!path.isEmpty())
+        m_made.insert(name, path);
+    return path;
+}
+
+QString TestMedia::make(Kind kind, double seconds, const QString &path)
+{
+    QStringList encode;
+    switch (kind) {
+    case Kind::MpegFilm:
+        encode = pictureInput(25, seconds) + toneInput(48000, seconds) +
+                 QStringList{"-c:v", "mpeg2video", "-q:v", "5", "-c:a", "mp2",
+                             "-b:a", "192k",       "-ac",  "2", "-f",   "mpeg"};
+        break;
+    case Kind::AviFilm:
+        encode = aviFilm(25, seconds);
+        break;
+    case Kind::TenFpsFilm:
+        encode = aviFilm(10, seconds);
+        break;
+    case Kind::SilentFilm:
+        encode = pictureInput(25, seconds) + QStringList{"-c:v", "mpeg4", "-q:v", "5"};
+        break;
+    case Kind::Wav:
+        encode = toneInput(44100, seconds) + QStringList{"-c:a", "pcm_s16le", "-ac", "2"};
+        break;
+    case Kind::Mp3:
+        encode = toneInput(44100, seconds) +
+                 QStringList{"-c:a", "libmp3lame", "-b:a", "128k", "-ac", "2"};
+        break;
+    case Kind::VbrMp3:
+        encode =
+            toneInput(44100, seconds) + QStringList{"-c:a", "libmp3lame", "-q:a", "4", "-ac", "2"};
+        break;
+    case Kind::Mp2:
+        encode = toneInput(48000, seconds) + QStringList{"-c:a", "mp2", "-b:a", "192k", "-ac", "2"};
+        break;
+    case Kind::NotMedia: {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write("This is a shopping list, not a film.\nBread\nMilk\n") < 0) {
+            m_lastError = file.errorString();
+            return {};
+        }
+        return path;
+    }
+    case Kind::Truncated: {
+        const QString whole = create(Kind::AviFilm, seconds);
+        if (whole.isEmpty())
+            return {};
+        QFile source(whole);
+        QFile cut(path);
+        if (!source.open(QIODevice::ReadOnly) || !cut.open(QIODevice::WriteOnly) ||
+            cut.write(source.read(2048)) != 2048) {
+            m_lastError = QStringLiteral("could not cut %1").arg(whole);
+            return {};
+        }
+        return path;
+    }
+    }
+    if (!runFfmpeg(encode + QStringList{path}))
+        return {};
+    return path;
+}
+
+bool TestMedia::runFfmpeg(const QStringList &arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{"-nostdin", "-y", "-loglevel", "error", "-fflags", "+bitexact"} +
+                     arguments);
+    if (!ffmpeg.waitForStarted()) {
+        m_lastError = QStringLiteral("ffmpeg did not start: %1").arg(ffmpeg.errorString());
+        return false;
+    }
+    if (!ffmpeg.waitForFinished(kFfmpegTimeoutMs)) {
+        ffmpeg.kill();
+        ffmpeg.waitForFinished();
+        m_lastError = QStringLiteral("ffmpeg took too long");
+        return false;
+    }
+    if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+        m_lastError = QStringLiteral("ffmpeg failed: %1")
+                          .arg(QString::fromLocal8Bit(ffmpeg.readAll()).trimmed());
+        return false;
+    }
+    return true;
+}
+
+QString TestMedia::missingPath() const
+{
+    return m_dir.filePath(QStringLiteral("no-such-file.mpg"));
+}
+
+QString TestMedia::directory() const
+{
+    return m_dir.path();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QTemporaryDir>
+
+// Short media files made on the spot with ffmpeg, so tests of the real player need no
+// files checked in. Every file lives in a temporary folder that goes away with the object.
+// Sound is a steady sine tone; pictures are ffmpeg's moving test pattern.
+class TestMedia {
+public:
+    enum class Kind {
+        MpegFilm,   // .mpg: MPEG-2 video at 25 fps with MP2 sound
+        AviFilm,    // .avi: MPEG-4 video at 25 fps with MP3 sound
+        TenFpsFilm, // .avi: MPEG-4 video at 10 fps with MP3 sound
+        SilentFilm, // .avi: MPEG-4 video at 25 fps, no sound track
+        Wav,        // .wav: 16-bit PCM
+        Mp3,        // .mp3: constant bit rate
+        VbrMp3,     // .mp3: variable bit rate with a Xing header
+        Mp2,        // .mp2: MPEG audio layer 2
+        NotMedia,   // .mpg that holds plain text
+        Truncated,  // .avi cut off inside its header
+    };
+
+    TestMedia();
+
+    // False when ffmpeg is missing or the temporary folder could not be made.
+    bool isUsable() const;
+    // Why the last create() failed; empty after a success.
+    QString lastError() const { return m_lastError; }
+
+    // The path of a file of that kind lasting about `seconds`; made once per kind and
+    // length and reused after that. Empty when ffmpeg failed.
+    QString create(Kind kind, double seconds = 4.0);
+
+    // A path inside the temporary folder where no file exists.
+    QString missingPath() const;
+    // The temporary folder itself: a path that exists but is not a file.
+    QString directory() const;
+
+private:
+    QString make(Kind kind, double seconds, const QString &path);
+    bool runFfmpeg(const QStringList &arguments);
+
+    QTemporaryDir m_dir;
+    QHash<QString, QString> m_made;
+    QString m_lastError;
+};
