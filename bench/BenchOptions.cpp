@@ -1,0 +1,51 @@
+#include "bench/BenchOptions.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+
+bool BenchOptions::parse(int argc, char **argv)
+{
+    if (const char *env = std::getenv("VOXTANDEM_SINK"))
+        sink = env;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view name) -> const char * {
+            if (arg == name && i + 1 < argc)
+                return argv[++i];
+            return nullptr;
+        };
+        if (arg == "--quick") {
+            quick = true;
+            filmSeconds = 240;
+            playSeconds = 15;
+            matrixPlaySeconds = 6;
+            autoSeconds = 30;
+            resourceSeconds = 15;
+        } else if (arg == "--reference-only") {
+            referenceOnly = true;
+        } else if (const char *v = value("--media")) {
+            mediaDir = v;
+        } else if (const char *v = value("--sink")) {
+            sink = v;
+        } else if (const char *v = value("--report")) {
+            reportPath = v;
+        } else if (const char *v = value("--play")) {
+            playSeconds = std::atoi(v);
+        } else if (const char *v = value("--auto")) {
+            autoSeconds = std::atoi(v);
+        } else if (const char *v = value("--matrix-play")) {
+            matrixPlaySeconds = std::atoi(v);
+        } else {
+            std::cerr << "usage: voxtandem-bench [--quick] [--media DIR] [--sink NAME] "
+                         "[--report FILE] [--play S] [--auto S] [--matrix-play S] "
+                         "[--reference-only]\n";
+            return false;
+        }
+    }
+    if (sink.empty()) {
+        std::cerr << "No sink: set VOXTANDEM_SINK or pass --sink\n";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// How long and how much the benchmark plays; --quick is a smoke run of a few minutes.
+struct BenchOptions {
+    bool quick = false;
+    std::string mediaDir = "bench-media";
+    std::string sink;
+    std::string reportPath; // also write the Markdown report here
+    int filmSeconds = 600;
+    int playSeconds = 60;        // after Remember + Synchronization
+    int matrixPlaySeconds = 20;  // each film x translation pair
+    int autoSeconds = 300;
+    int resourceSeconds = 60;
+    bool referenceOnly = false;
+
+    // False and a message on stderr for an unknown argument.
+    bool parse(int argc, char **argv);
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "bench/ChildProcess.h"
+
+#include <string>
+#include <vector>
+
+// The yardstick: one mpv process that plays the film with the translation mixed into its
+// sound, in a window of the main window's film-player size. Being one process with one
+// clock it is in step by construction, which also checks the instrument end to end.
+class MpvReference {
+public:
+    struct Run {
+        ChildProcess::Usage usage;
+        std::vector<float> samples;
+        double firstSampleTime = 0.0;
+        double startTime = 0.0; // steady clock, when mpv was started
+        double endTime = 0.0;
+    };
+
+    static Run play(const std::string &film, const std::string &translation, int seconds,
+                    const std::string &sink);
+};

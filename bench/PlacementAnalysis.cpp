@@ -1,0 +1,138 @@
+#include "bench/PlacementAnalysis.h"
+
+#include "bench/PilotTracker.h"
+#include "bench/SignalLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+struct Heard {
+    double time;     // recording seconds
+    double position; // the file's own timeline
+};
+
+std::vector<Heard> heardPositions(const std::vector<float> &samples,
+                                  const SignalLayout::Band &band, const FileCalibration &file)
+{
+    std::vector<Heard> out;
+    for (const auto &burst : BurstDetector(band).detect(samples.data(), samples.size(), 0.0)) {
+        const double position = file.timeOf(burst.second);
+        if (position >= 0.0)
+            out.push_back({burst.time, position});
+    }
+    return out;
+}
+
+// The film position heard at time t, from the film bursts around it, provided the film
+// played on steadily between them.
+std::optional<double> filmPositionAt(const std::vector<Heard> &film, double t)
+{
+    const auto after = std::upper_bound(film.begin(), film.end(), t,
+                                        [](double v, const Heard &h) { return v < h.time; });
+    if (after == film.begin())
+        return std::nullopt;
+    const auto before = after - 1;
+    if (after != film.end()) {
+        const double span = after->time - before->time;
+        const double advance = after->position - before->position;
+        if (std::abs(advance - span) < 0.002 && span < 1.5)
+            return before->position + (t - before->time) * advance / span;
+        return std::nullopt;
+    }
+    if (t - before->time < 1.05)
+        return before->position + (t - before->time);
+    return std::nullopt;
+}
+
+double slopePerMinute(const std::vector<std::pair<double, double>> &points)
+{
+    if (points.size() < 3)
+        return 0.0;
+    double mx = 0, my = 0;
+    for (const auto &[x, y] : points) {
+        mx += x;
+        my += y;
+    }
+    mx /= static_cast<double>(points.size());
+    my /= static_cast<double>(points.size());
+    double sxy = 0, sxx = 0;
+    for (const auto &[x, y] : points) {
+        sxy += (x - mx) * (y - my);
+        sxx += (x - mx) * (x - mx);
+    }
+    return sxx > 0 ? sxy / sxx * 60.0 : 0.0;
+}
+
+} // namespace
+
+PlacementAnalysis::PlacementAnalysis(const FileCalibration &film,
+                                     const FileCalibration &translation)
+    : film_(film), translation_(translation)
+{
+}
+
+PlacementAnalysis::Result PlacementAnalysis::analyse(const std::vector<float> &samples,
+                                                     double firstSampleTime,
+                                                     const std::vector<Placement> &placements,
+                                                     double endTime) const
+{
+    Result result;
+    if (placements.empty())
+        return result;
+    const auto film = heardPositions(samples, SignalLayout::filmBand, film_);
+    const auto translation = heardPositions(samples, SignalLayout::translationBand, translation_);
+    result.filmBursts = static_cast<int>(film.size());
+    result.translationBursts = static_cast<int>(translation.size());
+    const PilotTracker pilot(samples.data(), samples.size());
+    const double recordingEnd =
+        std::min(endTime - firstSampleTime,
+                 static_cast<double>(samples.size()) / SignalLayout::sampleRate);
+
+    const double measureStart = std::max(0.0, placements.front().at - firstSampleTime);
+    for (const auto &gap : pilot.gaps(measureStart, recordingEnd)) {
+        result.gapsMs.push_back(gap.length * 1000.0);
+        const bool followsPlacement =
+            std::any_of(placements.begin(), placements.end(), [&](const Placement &p) {
+                const double at = p.at - firstSampleTime;
+                return gap.start >= at - 0.05 && gap.start < at + 1.5;
+            });
+        if (followsPlacement)
+            result.gapsAfterPlacementMs.push_back(gap.length * 1000.0);
+    }
+
+    std::vector<std::pair<double, double>> longestStretch;
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        const double from = std::max(0.0, placements[i].at - firstSampleTime);
+        const double to = i + 1 < placements.size() ? placements[i + 1].at - firstSampleTime
+                                                    : recordingEnd;
+        if (to <= from)
+            continue;
+        // What was heard before the placement took effect still belongs to the one before.
+        double measureFrom = from;
+        const double change = pilot.firstChange(from, std::min(to, from + 1.5));
+        if (change >= 0.0) {
+            result.heardAfterMs.push_back((change - from) * 1000.0);
+            measureFrom = change + 0.005;
+        }
+        std::vector<std::pair<double, double>> stretch;
+        for (const auto &heard : translation) {
+            if (heard.time < measureFrom || heard.time >= to)
+                continue;
+            const auto filmPosition = filmPositionAt(film, heard.time);
+            if (!filmPosition)
+                continue;
+            const double error = (heard.position - (*filmPosition + placements[i].offset)) * 1000.0;
+            result.errorsMs.push_back(error);
+            stretch.emplace_back(heard.time, error);
+        }
+        if (to - from > result.driftSpanSeconds && stretch.size() >= 10) {
+            result.driftSpanSeconds = to - from;
+            longestStretch = stretch;
+        }
+    }
+    result.driftMsPerMinute = slopePerMinute(longestStretch);
+    return result;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "bench/BurstDetector.h"
+#include "bench/FileCalibration.h"
+
+#include <string>
+#include <vector>
+
+// Reads a recording of film and translation played together: where each track was heard,
+// against where the translation was asked to be, and the gaps in the translation.
+class PlacementAnalysis {
+public:
+    // The translation was asked to sit at film position + offset from `at` on. Times are
+    // seconds on the steady clock.
+    struct Placement {
+        double at = 0.0;
+        double offset = 0.0;
+    };
+
+    struct Result {
+        std::vector<double> errorsMs;  // translation heard minus where it should be
+        std::vector<double> gapsMs;    // translation dropouts while it should play
+        std::vector<double> gapsAfterPlacementMs; // the subset within 1.5 s of a placement
+        std::vector<double> heardAfterMs; // placement call to the change being heard
+        double driftMsPerMinute = 0.0;    // over the longest stretch without placements
+        double driftSpanSeconds = 0.0;
+        int filmBursts = 0;
+        int translationBursts = 0;
+    };
+
+    PlacementAnalysis(const FileCalibration &film, const FileCalibration &translation);
+
+    // samples[0] was played at firstSampleTime (steady clock); measure until endTime.
+    Result analyse(const std::vector<float> &samples, double firstSampleTime,
+                   const std::vector<Placement> &placements, double endTime) const;
+
+private:
+    const FileCalibration &film_;
+    const FileCalibration &translation_;
+};

@@ -1,0 +1,153 @@
+#include "bench/Report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+
+namespace {
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const double rank = p * static_cast<double>(values.size() - 1);
+    const auto low = static_cast<std::size_t>(std::floor(rank));
+    const auto high = std::min(low + 1, values.size() - 1);
+    return values[low] + (rank - static_cast<double>(low)) * (values[high] - values[low]);
+}
+
+std::vector<double> magnitudes(const std::vector<double> &values)
+{
+    std::vector<double> out;
+    for (double v : values)
+        out.push_back(std::abs(v));
+    return out;
+}
+
+double largest(const std::vector<double> &values)
+{
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
+std::string number(double v, int decimals = 2)
+{
+    if (std::isnan(v))
+        return "-";
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(decimals) << v;
+    return out.str();
+}
+
+std::string verdict(bool pass)
+{
+    return pass ? "**pass**" : "**FAIL**";
+}
+
+} // namespace
+
+void Report::write(std::ostream &out) const
+{
+    writeTable(out);
+    out << '\n';
+    writeResources(out);
+    out << '\n';
+    writeTargets(out);
+}
+
+void Report::writeTable(std::ostream &out) const
+{
+    out << "| Scenario | Film | Translation | Bursts | Error median ms | p95 ms | max ms | "
+           "Dropouts (n, longest ms) | Drift ms/min | Heard after ms (median, max) |\n"
+        << "|---|---|---|---|---|---|---|---|---|---|\n";
+    for (const auto &r : results_) {
+        const auto &m = r.measured;
+        const auto size = magnitudes(m.errorsMs);
+        out << "| " << r.scenario << (r.note.empty() ? "" : " (" + r.note + ")") << " | " << r.film
+            << " | " << r.translation << " | " << m.errorsMs.size() << " | "
+            << number(percentile(m.errorsMs, 0.5)) << " | " << number(percentile(size, 0.95))
+            << " | " << number(m.errorsMs.empty() ? NAN : largest(size)) << " | "
+            << m.gapsMs.size() << ", " << number(largest(m.gapsMs), 1) << " | "
+            << (m.driftSpanSeconds >= 30.0 ? number(m.driftMsPerMinute, 3) : "-") << " | "
+            << (m.heardAfterMs.empty() ? std::string("-")
+                                       : number(percentile(m.heardAfterMs, 0.5), 0) + ", " +
+                                             number(largest(m.heardAfterMs), 0))
+            << " |\n";
+    }
+}
+
+void Report::writeResources(std::ostream &out) const
+{
+    if (!haveResources_) {
+        out << "CPU and memory: not measured.\n";
+        return;
+    }
+    const auto &r = resources_;
+    out << "| " << number(r.seconds, 0)
+        << " s of film + translation | CPU s | Peak memory MiB |\n|---|---|---|\n"
+        << "| Voxtandem's two players | " << number(r.playerCpuSeconds) << " | "
+        << number(static_cast<double>(r.playerPeakKilobytes) / 1024.0, 1) << " |\n"
+        << "| One mpv process, translation mixed in | " << number(r.mpvCpuSeconds) << " | "
+        << number(static_cast<double>(r.mpvPeakKilobytes) / 1024.0, 1) << " |\n"
+        << "| Ratio | " << number(r.playerCpuSeconds / r.mpvCpuSeconds) << " | "
+        << number(static_cast<double>(r.playerPeakKilobytes) /
+                  static_cast<double>(r.mpvPeakKilobytes))
+        << " |\n";
+}
+
+void Report::writeTargets(std::ostream &out) const
+{
+    out << "| Target | Worst measured | Result |\n|---|---|---|\n";
+    double worstMedian = 0.0, worstP95 = 0.0, worstMax = 0.0, worstSeekGap = 0.0, worstDrift = 0.0;
+    std::size_t autoGaps = 0;
+    bool anyPlacement = false, anyAuto = false, anyDrift = false, allMeasured = true;
+    for (const auto &r : results_) {
+        if (r.kind == ScenarioResult::Kind::Reference)
+            continue;
+        const auto &m = r.measured;
+        if (m.errorsMs.empty())
+            allMeasured = false;
+        const auto size = magnitudes(m.errorsMs);
+        anyPlacement = true;
+        worstMedian = std::max(worstMedian, std::abs(percentile(m.errorsMs, 0.5)));
+        worstP95 = std::max(worstP95, percentile(size, 0.95));
+        worstMax = std::max(worstMax, largest(size));
+        if (r.kind == ScenarioResult::Kind::AutoInStep) {
+            anyAuto = true;
+            autoGaps += m.gapsMs.size();
+        } else {
+            worstSeekGap = std::max(worstSeekGap, largest(m.gapsAfterPlacementMs));
+        }
+        if (m.driftSpanSeconds >= 30.0) {
+            anyDrift = true;
+            worstDrift = std::max(worstDrift, std::abs(m.driftMsPerMinute));
+        }
+    }
+    if (anyPlacement) {
+        const std::string note = allMeasured ? "" : " (a scenario heard no burst)";
+        out << "| Placement error median <= 1 ms | " << number(worstMedian) << note << " | "
+            << verdict(allMeasured && worstMedian <= 1.0) << " |\n"
+            << "| Placement error p95 <= 3 ms | " << number(worstP95) << " | "
+            << verdict(allMeasured && worstP95 <= 3.0) << " |\n"
+            << "| Placement error max <= 10 ms | " << number(worstMax) << " | "
+            << verdict(allMeasured && worstMax <= 10.0) << " |\n"
+            << "| Dropout of a placement that seeks <= 20 ms | " << number(worstSeekGap, 1)
+            << " | " << verdict(worstSeekGap <= 20.0) << " |\n";
+    }
+    if (anyAuto)
+        out << "| Auto every 1 s while in step: 0 dropouts | " << autoGaps << " | "
+            << verdict(autoGaps == 0) << " |\n";
+    if (anyDrift)
+        out << "| Drift <= 1 ms per 10 min (0.1 ms/min) | " << number(worstDrift, 3)
+            << " ms/min | " << verdict(worstDrift <= 0.1) << " |\n";
+    if (haveResources_) {
+        const double cpu = resources_.playerCpuSeconds / resources_.mpvCpuSeconds;
+        const double memory = static_cast<double>(resources_.playerPeakKilobytes) /
+                              static_cast<double>(resources_.mpvPeakKilobytes);
+        out << "| CPU <= 1.05 x one mpv | " << number(cpu) << " x | " << verdict(cpu <= 1.05)
+            << " |\n"
+            << "| Peak memory <= 1.2 x one mpv | " << number(memory) << " x | "
+            << verdict(memory <= 1.2) << " |\n";
+    }
+}

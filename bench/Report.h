@@ -1,0 +1,31 @@
+#pragma once
+
+#include "bench/ScenarioResult.h"
+
+#include <ostream>
+#include <vector>
+
+// The benchmark's table and its targets, written as Markdown.
+class Report {
+public:
+    struct ResourceUse {
+        double playerCpuSeconds = 0.0;
+        long playerPeakKilobytes = 0;
+        double mpvCpuSeconds = 0.0;
+        long mpvPeakKilobytes = 0;
+        double seconds = 0.0;
+    };
+
+    void add(const ScenarioResult &result) { results_.push_back(result); }
+    void setResourceUse(const ResourceUse &use) { resources_ = use; haveResources_ = true; }
+    void write(std::ostream &out) const;
+
+private:
+    void writeTable(std::ostream &out) const;
+    void writeTargets(std::ostream &out) const;
+    void writeResources(std::ostream &out) const;
+
+    std::vector<ScenarioResult> results_;
+    ResourceUse resources_;
+    bool haveResources_ = false;
+};
