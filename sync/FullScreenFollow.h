@@ -1,0 +1,18 @@
+#pragma once
+
+struct PlaybackState;
+class MediaPlayerControl;
+class QAction;
+
+// While the movie fills the screen the user drives it with the player's own keys, out of
+// reach of the window's buttons, so the translation follows the movie's notifications.
+// Outside full screen both do nothing.
+
+// Playing or paused carries over to the translation; a stopped movie leaves it alone.
+void followMoviePlayState(int newState, const PlaybackState &state, const MediaPlayerControl &movie,
+                          MediaPlayerControl &translation);
+
+// The movie jumped: place the translation again, with the stored differential while ON is
+// checked. No range check here.
+void followMoviePosition(const PlaybackState &state, const QAction &differentialOn,
+                         const MediaPlayerControl &movie, MediaPlayerControl &translation);
