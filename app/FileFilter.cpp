@@ -1,0 +1,46 @@
+#include "app/FileFilter.h"
+
+QString movieFileTypes()
+{
+    return QStringLiteral("All files(*.*)|*.*|Movie Files|*.avi;*.dat;*.mpg;*.mpeg;*.mov;*.vob") +
+           QStringLiteral("|AVI|*.avi|DAT|*.dat") +
+           QStringLiteral("|MOV|*.mov|MPG, MPEG|*.mpg;*.mpeg|VOB|*.vob");
+}
+
+QString translationFileTypes()
+{
+    return QStringLiteral("All files(*.*)|*.*|Music Files|*.mp2;*.mp3;*.wav") +
+           QStringLiteral("|MP2|*.mp2|MP3|*.mp3") + QStringLiteral("|WAV|*.wav");
+}
+
+namespace {
+QString toQtPatterns(const QString &patterns)
+{
+    QStringList qtPatterns;
+    for (const QString &pattern : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString trimmed = pattern.trimmed();
+        // Qt's wildcard "*.*" wants a dot in the name; here it means every file.
+        qtPatterns.append(trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
+    }
+    return qtPatterns.join(QLatin1Char(' '));
+}
+} // namespace
+
+QStringList toQtNameFilters(const QString &fileTypes)
+{
+    const QStringList parts = fileTypes.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters.append(parts.at(i) + QStringLiteral(" (") + toQtPatterns(parts.at(i + 1)) +
+                       QLatin1Char(')'));
+    return filters;
+}
+
+QStringList fileTypeDescriptions(const QString &fileTypes)
+{
+    const QStringList parts = fileTypes.split(QLatin1Char('|'));
+    QStringList descriptions;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        descriptions.append(parts.at(i));
+    return descriptions;
+}

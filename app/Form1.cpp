@@ -1,0 +1,264 @@
+#include "app/Form1.h"
+
+#include "app/FileFilter.h"
+#include "app/PositionText.h"
+#include "player/MediaPlayerControl.h"
+#include "sync/AutoAdjust.h"
+#include "sync/Differential.h"
+#include "sync/FullScreenFollow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+const QString currentPositionPrefix = QStringLiteral("Current position: ");
+const QString differentialPrefix = QStringLiteral("Differential between movie and translation: ");
+const QString rememberedPrefix = QStringLiteral("Remembered differential: ");
+constexpr double noPosition = MediaPlayerControl::NoPosition;
+} // namespace
+
+Form1::Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialog, QWidget *parent)
+    : QMainWindow(parent), ui(buildForm1Layout(*this, makePlayer)), CommonDialog1(makeDialog(this))
+{
+    connectHandlers();
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::connectHandlers()
+{
+    connect(ui.Browse1, &QPushButton::clicked, this, &Form1::Browse1_Click);
+    connect(ui.Browse2, &QPushButton::clicked, this, &Form1::Browse2_Click);
+    connect(ui.btnPlay, &QPushButton::clicked, this, &Form1::btnPlay_Click);
+    connect(ui.btnPause, &QPushButton::clicked, this, &Form1::btnPause_Click);
+    connect(ui.btnStop, &QPushButton::clicked, this, &Form1::btnStop_Click);
+    connect(ui.btnFullScreen, &QPushButton::clicked, this, &Form1::btnFullScreen_Click);
+    connect(ui.Timer1, &QTimer::timeout, this, &Form1::Timer1_Tick);
+
+    connect(ui.btnRemember, &QPushButton::clicked, this, &Form1::btnRemember_Click);
+    connect(ui.btnSynchronization, &QPushButton::clicked, this, &Form1::btnSynchronization_Click);
+    connect(ui.mnuRememberON, &QAction::triggered, this, &Form1::mnuRememberON_Click);
+    connect(ui.mnuRememberOFF, &QAction::triggered, this, &Form1::mnuRememberOFF_Click);
+    connect(ui.mnuRememberDiffAs0, &QAction::triggered, this, &Form1::mnuRememberDiffAs0_Click);
+
+    connect(ui.mnuAutoON, &QAction::triggered, this, &Form1::mnuAutoON_Click);
+    connect(ui.mnuAutoOFF, &QAction::triggered, this, &Form1::mnuAutoOFF_Click);
+    connect(ui.mnuSec1, &QAction::triggered, this, &Form1::mnuSec1_Click);
+    connect(ui.mnuSec2, &QAction::triggered, this, &Form1::mnuSec2_Click);
+    connect(ui.mnuSec3, &QAction::triggered, this, &Form1::mnuSec3_Click);
+    connect(ui.Timer2, &QTimer::timeout, this, &Form1::Timer2_Tick);
+
+    connect(ui.MediaPlayer1, &MediaPlayerControl::playStateChanged, this,
+            &Form1::MediaPlayer1_PlayStateChanged);
+    connect(ui.MediaPlayer1, &MediaPlayerControl::positionChanged, this,
+            &Form1::MediaPlayer1_PositionChanged);
+
+    connect(ui.About, &QAction::triggered, this, &Form1::About_Click);
+}
+
+void Form1::Form_Load()
+{
+    state.movieOpen = false;
+    state.translationOpen = false;
+    ui.btnFullScreen->setEnabled(false);
+    state.rememberedDifferential = 0.0;
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    QMainWindow::closeEvent(event);
+}
+
+void Form1::Form_Unload()
+{
+    // The About box belongs to this window; left open it would keep the program running.
+    if (About_Box)
+        About_Box->close();
+}
+
+void Form1::enableTransport()
+{
+    ui.btnPlay->setEnabled(true);
+    ui.btnPause->setEnabled(true);
+    ui.btnStop->setEnabled(true);
+    ui.btnRemember->setEnabled(true);
+    ui.btnSynchronization->setEnabled(true);
+}
+
+// Shows the dialog for one of the type lists, the second entry selected. False when the
+// user cancelled: the Browse handler then ends without a trace.
+bool Form1::chooseFile(const QString &fileTypes)
+{
+    CommonDialog1->setCancelError(true);
+    CommonDialog1->setFlags(OpenFileDialog::HideReadOnly);
+    CommonDialog1->setFilter(fileTypes);
+    CommonDialog1->setFilterIndex(2);
+    return CommonDialog1->showOpen();
+}
+
+void Form1::Browse1_Click()
+{
+    if (!chooseFile(movieFileTypes()))
+        return;
+    ui.Text1->setText(CommonDialog1->fileName());
+    state.movieFileName = CommonDialog1->fileName();
+    // A file the player cannot take leaves the window as it was, but for the path shown.
+    if (!ui.MediaPlayer1->open(state.movieFileName))
+        return;
+    state.movieOpen = true;
+    ui.btnFullScreen->setEnabled(true);
+    if (state.movieOpen && state.translationOpen)
+        enableTransport();
+}
+
+void Form1::Browse2_Click()
+{
+    if (!chooseFile(translationFileTypes()))
+        return;
+    ui.Text2->setText(CommonDialog1->fileName());
+    state.translationFileName = CommonDialog1->fileName();
+    if (!ui.MediaPlayer2->open(state.translationFileName))
+        return;
+    state.translationOpen = true;
+    if (state.movieOpen && state.translationOpen)
+        enableTransport();
+}
+
+void Form1::btnPlay_Click()
+{
+    if (state.movieOpen)
+        ui.MediaPlayer1->play();
+    if (state.translationOpen)
+        ui.MediaPlayer2->play();
+}
+
+void Form1::btnPause_Click()
+{
+    if (state.movieOpen)
+        ui.MediaPlayer1->pause();
+    if (state.translationOpen)
+        ui.MediaPlayer2->pause();
+}
+
+void Form1::btnStop_Click()
+{
+    if (state.movieOpen) {
+        ui.MediaPlayer1->stop();
+        ui.MediaPlayer1->setProperty15(0.0);
+    }
+    if (state.translationOpen) {
+        ui.MediaPlayer2->stop();
+        ui.MediaPlayer2->setProperty15(0.0);
+    }
+}
+
+void Form1::btnFullScreen_Click()
+{
+    if (state.movieOpen)
+        ui.MediaPlayer1->setDisplaySize(MediaPlayerControl::FullScreen);
+}
+
+// Positions move between reads while playing, so every test and every text asks the player
+// again rather than reusing a value.
+void Form1::Timer1_Tick()
+{
+    const MediaPlayerControl &movie = *ui.MediaPlayer1;
+    const MediaPlayerControl &translation = *ui.MediaPlayer2;
+
+    if (movie.getPosition() != noPosition)
+        ui.Label1->setText(currentPositionPrefix + positionText(movie.getPosition()));
+
+    const bool movieHasPosition = movie.getPosition() != noPosition;
+    const bool translationHasPosition = translation.getPosition() != noPosition;
+    if (movieHasPosition && translationHasPosition) {
+        const double translationPosition = translation.getPosition();
+        const double moviePosition = movie.getPosition();
+        ui.Label3->setText(differentialPrefix + positionText(moviePosition - translationPosition));
+    }
+
+    ui.Label4->setText(rememberedPrefix + positionText(state.rememberedDifferential));
+
+    if (translation.getPosition() != noPosition)
+        ui.Label2->setText(currentPositionPrefix + positionText(translation.getPosition()));
+}
+
+void Form1::btnRemember_Click()
+{
+    const double differential = rememberDifferential(state, *ui.MediaPlayer1, *ui.MediaPlayer2);
+    ui.Label4->setText(rememberedPrefix + positionText(differential));
+}
+
+void Form1::btnSynchronization_Click()
+{
+    synchronize(state, *ui.MediaPlayer1, *ui.MediaPlayer2, *ui.mnuRememberON, *ui.mnuRememberOFF);
+}
+
+void Form1::mnuRememberON_Click()
+{
+    chooseDifferentialOn(*ui.mnuRememberON, *ui.mnuRememberOFF);
+}
+
+void Form1::mnuRememberOFF_Click()
+{
+    chooseDifferentialOff(*ui.mnuRememberON, *ui.mnuRememberOFF);
+}
+
+void Form1::mnuRememberDiffAs0_Click()
+{
+    clearDifferential(state);
+}
+
+void Form1::mnuAutoON_Click()
+{
+    chooseAutoOn(*ui.mnuAutoON, *ui.mnuAutoOFF, *ui.Timer2);
+}
+
+void Form1::mnuAutoOFF_Click()
+{
+    chooseAutoOff(*ui.mnuAutoON, *ui.mnuAutoOFF, *ui.Timer2);
+}
+
+void Form1::mnuSec1_Click()
+{
+    chooseAutoInterval(1, *ui.mnuSec1, *ui.mnuSec2, *ui.mnuSec3, *ui.Timer2);
+}
+
+void Form1::mnuSec2_Click()
+{
+    chooseAutoInterval(2, *ui.mnuSec1, *ui.mnuSec2, *ui.mnuSec3, *ui.Timer2);
+}
+
+void Form1::mnuSec3_Click()
+{
+    chooseAutoInterval(3, *ui.mnuSec1, *ui.mnuSec2, *ui.mnuSec3, *ui.Timer2);
+}
+
+void Form1::Timer2_Tick()
+{
+    autoAdjust(state, *ui.MediaPlayer1, *ui.MediaPlayer2);
+}
+
+void Form1::MediaPlayer1_PlayStateChanged(int /*oldState*/, int newState)
+{
+    followMoviePlayState(newState, state, *ui.MediaPlayer1, *ui.MediaPlayer2);
+}
+
+void Form1::MediaPlayer1_PositionChanged(double /*oldPosition*/, double /*newPosition*/)
+{
+    followMoviePosition(state, *ui.mnuRememberON, *ui.MediaPlayer1, *ui.MediaPlayer2);
+}
+
+void Form1::About_Click()
+{
+    if (!About_Box)
+        About_Box = new frmAbout(this);
+    About_Box->show();
+    About_Box->raise();
+    About_Box->activateWindow();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "about/frmAbout.h"
+#include "app/Form1Controls.h"
+#include "app/OpenFileDialog.h"
+#include "app/PlaybackState.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+// Makes the open-file dialog with the main window as its owner.
+using OpenFileDialogMaker = std::function<std::unique_ptr<OpenFileDialog>(QWidget *owner)>;
+
+// The main window and the whole program behind it: every event is answered by one handler
+// here, named after its control and event. The synchronization rules live in sync/; the
+// handlers below only hand them the window's players, state and menu marks.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialog,
+          QWidget *parent = nullptr);
+    ~Form1() override;
+
+    const PlaybackState &playbackState() const { return state; }
+    // The About box while it is open, otherwise null.
+    frmAbout *aboutBox() const { return About_Box.data(); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void connectHandlers();
+    void enableTransport();
+    bool chooseFile(const QString &fileTypes);
+
+    void Form_Load();
+    void Form_Unload();
+
+    void Browse1_Click();
+    void Browse2_Click();
+
+    void btnPlay_Click();
+    void btnPause_Click();
+    void btnStop_Click();
+    void btnFullScreen_Click();
+
+    void Timer1_Tick();
+
+    void btnRemember_Click();
+    void btnSynchronization_Click();
+    void mnuRememberON_Click();
+    void mnuRememberOFF_Click();
+    void mnuRememberDiffAs0_Click();
+
+    void mnuAutoON_Click();
+    void mnuAutoOFF_Click();
+    void mnuSec1_Click();
+    void mnuSec2_Click();
+    void mnuSec3_Click();
+    void Timer2_Tick();
+
+    void MediaPlayer1_PlayStateChanged(int oldState, int newState);
+    void MediaPlayer1_PositionChanged(double oldPosition, double newPosition);
+
+    void About_Click();
+
+    Form1Controls ui;
+    std::unique_ptr<OpenFileDialog> CommonDialog1;
+    PlaybackState state;
+    QPointer<frmAbout> About_Box;
+};

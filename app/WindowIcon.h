@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QIcon>
+
+// The main window's 32 x 32 icon: a strip of film with a sound wave running beside it,
+// drawn in a handful of flat colours.
+QIcon drawWindowIcon();

@@ -1,0 +1,19 @@
+#include "app/Form1.h"
+#include "app/QtOpenFileDialog.h"
+#include "player/MediaPlayerFactory.h"
+
+#include <QApplication>
+#include <clocale>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // QApplication sets the C library's locale from the environment; the player library
+    // reads and writes numbers through it and needs the "C" decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+
+    Form1 form(createMediaPlayer,
+               [](QWidget *owner) { return std::make_unique<QtOpenFileDialog>(owner); });
+    form.show();
+    return app.exec();
+}
