@@ -100,6 +100,14 @@ frmAbout::frmAbout(QWidget *owner)
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+
+    // Qt would centre it too, but on a guess at the window frames; this puts the box's
+    // middle on the owner's middle. Placed once: after that the user moves it.
+    if (owner) {
+        QRect placed(QPoint(), size());
+        placed.moveCenter(owner->window()->geometry().center());
+        setGeometry(placed);
+    }
 }
 
 void frmAbout::reject()
