@@ -17,13 +17,20 @@ namespace {
 
 const QColor labelBackground(255, 224, 192);
 
-// The frames' captions. Where "MS Sans Serif" is missing the style hint falls back to the
-// system's sans-serif font. Qt fonts are Unicode, so no character set is chosen.
-QFont frameCaptionFont()
+// The window's dialog font. Where "MS Sans Serif" is missing the style hint falls back to
+// the system's sans-serif font. Qt fonts are Unicode, so no character set is chosen.
+QFont dialogFont()
 {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
+    return font;
+}
+
+// The frames' captions.
+QFont frameCaptionFont()
+{
+    QFont font = dialogFont();
     font.setBold(true);
     return font;
 }
@@ -128,6 +135,7 @@ Form1Controls buildForm1Layout(QMainWindow &window, const PlayerMaker &makePlaye
     window.setObjectName(QStringLiteral("Form1"));
     window.setWindowTitle(QStringLiteral("Voxtandem"));
     window.setWindowIcon(drawWindowIcon());
+    window.setFont(dialogFont());
     // A fixed frame: no sizing border and no maximize button.
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
