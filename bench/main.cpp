@@ -1,38 +1,103 @@
 #include "bench/BenchOptions.h"
-#include "bench/FileCalibration.h"
 #include "bench/MediaGenerator.h"
 #include "bench/MpvReference.h"
+#include "bench/PlayOnlyRun.h"
 #include "bench/Report.h"
+#include "bench/ScenarioRunner.h"
 
+#include <QApplication>
+#include <clocale>
 #include <fstream>
 #include <iostream>
 
+namespace {
+
+std::vector<ScenarioRunner::Track> calibrated(const std::vector<MediaGenerator::Media> &media,
+                                              bool translation)
+{
+    std::vector<ScenarioRunner::Track> out;
+    for (const auto &m : media) {
+        auto calibration = FileCalibration::of(m.path, translation);
+        if (calibration.empty()) {
+            std::cerr << "  no bursts found in " << m.path << "\n";
+            continue;
+        }
+        std::cerr << "  " << m.name << ": " << calibration.size() << " bursts, encoder shift "
+                  << calibration.meanShift() * 1000.0 << " ms\n";
+        out.push_back({m, std::move(calibration)});
+    }
+    return out;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (PlayOnlyRun::isRequested(argc, argv))
+        return PlayOnlyRun::run(argc, argv);
     BenchOptions options;
     if (!options.parse(argc, argv))
         return 2;
-    std::cerr << "==> Media (cached in " << options.mediaDir << ")\n";
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+
+    std::cerr << "==> Media (cached in " << options.mediaDir << ") and their calibration\n";
     MediaGenerator generator(options.mediaDir, options.filmSeconds);
-    const auto films = generator.films();
-    const auto translations = generator.translations();
+    const auto films = calibrated(generator.films(), false);
+    const auto translations = calibrated(generator.translations(), true);
+    const auto longTranslation = calibrated({generator.longTranslation()}, true);
     if (films.empty() || translations.empty()) {
         std::cerr << "Could not make the media with ffmpeg\n";
         return 1;
     }
+    // The pair used where one pair stands for all: H.264+AAC film, VBR MP3 translation.
+    const auto &film = films.back();
+    const auto &translation = translations.size() > 2 ? translations[2] : translations.front();
+
     Report report;
-    const auto film = FileCalibration::of(films.front().path, false);
-    const auto translation = FileCalibration::of(translations.front().path, true);
-    std::cerr << "==> One mpv process, translation mixed in\n";
-    const auto run = MpvReference::play(films.front().path, translations.front().path,
-                                        options.resourceSeconds, options.sink);
-    const PlacementAnalysis analysis(film, translation);
-    ScenarioResult result{"One mpv process, mixed (instrument check)", films.front().name,
-                          translations.front().name, ScenarioResult::Kind::Reference,
-                          analysis.analyse(run.samples, run.firstSampleTime,
-                                           {{run.startTime, 0.0}}, run.endTime),
-                          ""};
-    report.add(result);
+    std::cerr << "==> One mpv process, translation mixed in, " << options.resourceSeconds
+              << " s\n";
+    const auto reference = MpvReference::play(film.media.path, translation.media.path,
+                                              options.resourceSeconds, options.sink);
+    report.add({"One mpv process, mixed in (instrument check)", film.media.name,
+                translation.media.name, ScenarioResult::Kind::Reference,
+                PlacementAnalysis(film.calibration, translation.calibration)
+                    .analyse(reference.samples, reference.firstSampleTime,
+                             {{reference.startTime, 0.0}}, reference.endTime),
+                ""});
+
+    if (!options.referenceOnly) {
+        std::cerr << "==> The window's two players, " << options.resourceSeconds << " s\n";
+        const auto players =
+            PlayOnlyRun::measure(film.media.path, translation.media.path, options.resourceSeconds);
+        report.setResourceUse({players.cpuSeconds, players.peakKilobytes,
+                               reference.usage.cpuSeconds, reference.usage.peakKilobytes,
+                               static_cast<double>(options.resourceSeconds)});
+
+        std::cerr << "==> Scenarios\n";
+        ScenarioRunner runner(options);
+        for (const auto &r : runner.rememberAndSynchronize(
+                 film, translation, 7.3, options.playSeconds, 0,
+                 "Remember + Synchronization, " + std::to_string(options.playSeconds) + " s play"))
+            report.add(r);
+        report.add(runner.autoWhileInStep(film, translation, options.autoSeconds));
+        if (!longTranslation.empty())
+            for (const auto &r : runner.rememberAndSynchronize(
+                     film, longTranslation.front(), 5395.0, options.matrixPlaySeconds, 0,
+                     "Placement 90 min into 2 h VBR MP3"))
+                report.add(r);
+        for (const auto &f : films)
+            for (const auto &t : translations)
+                for (const auto &r :
+                     runner.rememberAndSynchronize(f, t, 7.3, options.matrixPlaySeconds,
+                                                   options.matrixPlaySeconds,
+                                                   "Remember + Synchronization, " +
+                                                       std::to_string(options.matrixPlaySeconds) +
+                                                       " s play"))
+                    report.add(r);
+    }
+
+    std::cout << "\n";
     report.write(std::cout);
     if (!options.reportPath.empty()) {
         std::ofstream out(options.reportPath);

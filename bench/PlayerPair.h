@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/PlaybackState.h"
+#include "bench/PlacementAnalysis.h"
+
+#include <QAction>
+#include <QTimer>
+#include <QWidget>
+#include <vector>
+
+class MediaPlayerControl;
+
+// The window's two players and the state the synchronization rules work on, wired the way
+// the main window wires them: the film player at its size in the window, the translation
+// player beneath, the Auto timer and the full-screen follow. Every placement of the
+// translation it makes is logged with its steady-clock time and the offset it asked for.
+class PlayerPair : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlayerPair(QWidget *parent = nullptr);
+
+    // Opens both files and waits until both can play; false if either does not.
+    bool open(const QString &film, const QString &translation);
+    void playBoth();
+    // A user dragging the translation's slider to roughly offset seconds after the film.
+    void moveTranslationTo(double offset);
+    double remember();
+    void synchronizeWithDifferential();
+    void startAuto(int seconds);
+    void stopAuto();
+    // The film shown full screen is moved by seconds in its player; the follow places the
+    // translation.
+    void seekFilmInFullScreen(double seconds);
+
+    const std::vector<PlacementAnalysis::Placement> &placements() const { return placements_; }
+    double differential() const { return state_.rememberedDifferential; }
+
+    static void waitSeconds(double seconds);
+
+private:
+    void logPlacement(double at, double offset);
+
+    MediaPlayerControl *movie_;
+    MediaPlayerControl *translation_;
+    PlaybackState state_;
+    QAction *differentialOn_;
+    QAction *differentialOff_;
+    QAction *autoOn_;
+    QAction *autoOff_;
+    QAction *every1_;
+    QAction *every2_;
+    QAction *every3_;
+    QTimer *autoTimer_;
+    std::vector<PlacementAnalysis::Placement> placements_;
+};

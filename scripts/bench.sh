@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the audible-sync benchmark and runs it under a private X
+# server and a private PulseAudio null sink, then prints the results table.
+#   scripts/bench.sh            full run (about half an hour)
+#   scripts/bench.sh --quick    smoke run of a few minutes
+# Generated media are cached in BUILD_DIR/bench-media; the table is also written to
+# BUILD_DIR/benchmark-results.md.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-$root/build}
+"$root/scripts/install-deps.sh"
+BUILD_DIR=$build_dir "$root/scripts/build.sh" --target voxtandem-bench
+
+. "$root/scripts/session-env.sh"
+start_test_session
+
+echo "==> Running the benchmark"
+"$build_dir/bench/voxtandem-bench" --media "$build_dir/bench-media" \
+  --report "$build_dir/benchmark-results.md" "$@"
