@@ -1,0 +1,8 @@
+#include "player/MediaPlayerFactory.h"
+
+#include "player/MpvPlayer.h"
+
+MediaPlayerControl *createMediaPlayer(MediaKind kind, QWidget *parent)
+{
+    return new MpvPlayer(kind, parent);
+}

@@ -1,0 +1,239 @@
+#include "player/MpvCore.h"
+
+#include <QMetaObject>
+#include <mpv/client.h>
+
+namespace {
+
+struct Option {
+    const char *name;
+    const char *value;
+};
+
+// Settings that hold for every player: nothing of the user's own mpv setup, no scripts,
+// nothing fetched from the network for a local file, no mpv on-screen display or key
+// bindings (the player has its own), no terminal output, and a file that stays loaded at
+// its end so its position and duration can still be read.
+constexpr Option kCommonOptions[] = {
+    {"config", "no"},
+    {"load-scripts", "no"},
+    {"osc", "no"},
+    {"ytdl", "no"},
+    {"load-stats-overlay", "no"},
+    {"load-osd-console", "no"},
+    {"load-auto-profiles", "no"},
+    {"load-unsafe-playlists", "no"},
+    {"input-default-bindings", "no"},
+    {"input-vo-keyboard", "no"},
+    {"input-cursor", "no"},
+    {"input-media-keys", "no"},
+    {"input-terminal", "no"},
+    {"terminal", "no"},
+    {"osd-level", "0"},
+    {"osd-bar", "no"},
+    {"audio-display", "no"},
+    {"idle", "yes"},
+    {"keep-open", "always"},
+    {"pause", "yes"},
+    {"hr-seek", "yes"},
+    // Some containers (MPEG program streams) land the demuxer after the asked time;
+    // starting it a little earlier lets the exact seek find its place.
+    {"hr-seek-demuxer-offset", "1.0"},
+    {"hwdec", "no"},
+    {"audio-client-name", "voxtandem"},
+#ifdef Q_OS_LINUX
+    // PulseAudio (or PipeWire's Pulse server) first; the trailing comma lets mpv fall back.
+    {"ao", "pulse,alsa,"},
+#endif
+};
+
+constexpr Option kPictureOptions[] = {
+    {"vo", "libmpv"},
+    {"gpu-hwdec-interop", "no"},
+    // Decoding must never wait for the GUI thread to hand it picture buffers.
+    {"vd-lavc-dr", "no"},
+};
+
+// The translation player is sound only, even when it is handed a film.
+constexpr Option kSoundOnlyOptions[] = {
+    {"vid", "no"},
+    {"vo", "null"},
+};
+
+struct Observation {
+    const char *name;
+    mpv_format format;
+    ObservedProperty id;
+};
+
+constexpr Observation kObserved[] = {
+    {MpvName::TimePos, MPV_FORMAT_DOUBLE, ObservedProperty::TimePos},
+    {MpvName::AudioPts, MPV_FORMAT_DOUBLE, ObservedProperty::AudioPts},
+    {MpvName::Duration, MPV_FORMAT_DOUBLE, ObservedProperty::Duration},
+    {MpvName::Pause, MPV_FORMAT_FLAG, ObservedProperty::Pause},
+    {MpvName::EofReached, MPV_FORMAT_FLAG, ObservedProperty::EofReached},
+    {MpvName::Speed, MPV_FORMAT_DOUBLE, ObservedProperty::Speed},
+    {MpvName::Volume, MPV_FORMAT_DOUBLE, ObservedProperty::Volume},
+    {MpvName::Mute, MPV_FORMAT_FLAG, ObservedProperty::Mute},
+};
+
+QVariant valueOf(const mpv_event_property &property)
+{
+    if (!property.data)
+        return {};
+    switch (property.format) {
+    case MPV_FORMAT_DOUBLE:
+        return *static_cast<const double *>(property.data);
+    case MPV_FORMAT_FLAG:
+        return *static_cast<const int *>(property.data) != 0;
+    case MPV_FORMAT_INT64:
+        return static_cast<qint64>(*static_cast<const int64_t *>(property.data));
+    case MPV_FORMAT_STRING:
+        return QString::fromUtf8(*static_cast<const char *const *>(property.data));
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+MpvCore::MpvCore(Picture picture, QObject *parent) : QObject(parent)
+{
+    m_handle = mpv_create();
+    if (!m_handle)
+        return;
+    setOptions(picture);
+    if (mpv_initialize(m_handle) < 0) {
+        mpv_terminate_destroy(m_handle);
+        m_handle = nullptr;
+        return;
+    }
+    observeProperties();
+    mpv_set_wakeup_callback(m_handle, &MpvCore::wakeUp, this);
+}
+
+MpvCore::~MpvCore()
+{
+    if (!m_handle)
+        return;
+    // Once this returns no callback is running or will run, so nothing can queue a drain
+    // onto an object that is going away.
+    mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
+    mpv_terminate_destroy(m_handle);
+}
+
+void MpvCore::setOptions(Picture picture)
+{
+    for (const auto &option : kCommonOptions)
+        mpv_set_option_string(m_handle, option.name, option.value);
+    if (picture == Picture::Shown) {
+        for (const auto &option : kPictureOptions)
+            mpv_set_option_string(m_handle, option.name, option.value);
+    } else {
+        for (const auto &option : kSoundOnlyOptions)
+            mpv_set_option_string(m_handle, option.name, option.value);
+    }
+}
+
+void MpvCore::observeProperties()
+{
+    for (const auto &observed : kObserved)
+        mpv_observe_property(m_handle, static_cast<quint64>(observed.id), observed.name,
+                             observed.format);
+}
+
+void MpvCore::wakeUp(void *self)
+{
+    // Called on a libmpv thread: hand over to the GUI thread and return at once.
+    QMetaObject::invokeMethod(static_cast<MpvCore *>(self), &MpvCore::drainEvents,
+                              Qt::QueuedConnection);
+}
+
+void MpvCore::drainEvents()
+{
+    while (m_handle) {
+        const mpv_event *event = mpv_wait_event(m_handle, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+}
+
+void MpvCore::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE:
+        emit propertyChanged(static_cast<ObservedProperty>(event.reply_userdata),
+                             valueOf(*static_cast<const mpv_event_property *>(event.data)));
+        break;
+    case MPV_EVENT_START_FILE:
+        emit fileStarted();
+        break;
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+        emit propertyChanged(static_cast<ObservedProperty>(event.reply_userdata),
+                             event.error < 0
+                                 ? QVariant()
+                                 : valueOf(*static_cast<const mpv_event_property *>(event.data)));
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        emit fileLoaded();
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        if (end->reason == MPV_END_FILE_REASON_ERROR)
+            emit fileFailed();
+        break;
+    }
+    case MPV_EVENT_PLAYBACK_RESTART:
+        emit playbackRestarted();
+        break;
+    case MPV_EVENT_COMMAND_REPLY:
+        if (event.reply_userdata != 0)
+            emit commandFinished(event.reply_userdata, event.error >= 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void MpvCore::command(const QList<QByteArray> &arguments, quint64 replyId)
+{
+    if (!m_handle)
+        return;
+    QList<const char *> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const QByteArray &argument : arguments)
+        argv.append(argument.constData());
+    argv.append(nullptr);
+    mpv_command_async(m_handle, replyId, argv.data());
+}
+
+void MpvCore::requestDouble(const char *name, ObservedProperty replyAs)
+{
+    if (!m_handle)
+        return;
+    mpv_get_property_async(m_handle, static_cast<quint64>(replyAs), name, MPV_FORMAT_DOUBLE);
+}
+
+void MpvCore::setFlag(const char *name, bool value)
+{
+    if (!m_handle)
+        return;
+    int flag = value ? 1 : 0;
+    mpv_set_property_async(m_handle, 0, name, MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvCore::setDouble(const char *name, double value)
+{
+    if (!m_handle)
+        return;
+    mpv_set_property_async(m_handle, 0, name, MPV_FORMAT_DOUBLE, &value);
+}
+
+void MpvCore::setString(const char *name, const QByteArray &value)
+{
+    if (!m_handle)
+        return;
+    const char *text = value.constData();
+    mpv_set_property_async(m_handle, 0, name, MPV_FORMAT_STRING, &text);
+}

@@ -1,0 +1,508 @@
+#include "player/MpvPlayer.h"
+
+#include "player/FullScreenWindow.h"
+#include "player/MpvCore.h"
+#include "player/MpvProperties.h"
+#include "player/MpvVideoWidget.h"
+#include "player/PlayerControlsBar.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kRefreshMs = 100;
+// The core tells of a new audio clock only now and then; asking this often keeps the
+// carried-forward position close to what is heard.
+constexpr int kClockPollMs = 25;
+constexpr double kSmallStep = 5.0;
+constexpr double kLargeStep = 60.0;
+constexpr double kVolumeStep = 5.0;
+constexpr double kMaxVolume = 100.0;
+
+QByteArray secondsArgument(double seconds)
+{
+    // Never through the C library's number formatting: the decimal point must be a point.
+    return QByteArray::number(seconds, 'f', 6);
+}
+
+} // namespace
+
+MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
+    : MediaPlayerControl(parent), m_kind(kind),
+      m_core(std::make_unique<MpvCore>(kind == MediaKind::Video ? MpvCore::Picture::Shown
+                                                                : MpvCore::Picture::Never)),
+      m_layout(new QVBoxLayout(this)), m_screen(new QStackedWidget(this)),
+      m_message(new QLabel(this)), m_controls(new PlayerControlsBar(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    buildScreen();
+    m_layout->addWidget(m_screen, 1);
+    m_layout->addWidget(m_controls);
+    m_controls->setEnabled(false);
+
+    m_refreshTimer.setInterval(kRefreshMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &MpvPlayer::refreshControls);
+    m_refreshTimer.start();
+    m_clockPoll.setInterval(kClockPollMs);
+    connect(&m_clockPoll, &QTimer::timeout, this, [this] {
+        if (m_content == Content::Ready && !m_clock.isHeld())
+            m_core->requestDouble(MpvName::AudioPts, ObservedProperty::AudioPts);
+    });
+    m_clickTimer.setSingleShot(true);
+    m_clickTimer.setInterval(QApplication::doubleClickInterval());
+    connect(&m_clickTimer, &QTimer::timeout, this, &MpvPlayer::togglePlay);
+
+    connectCore();
+    connectControls();
+    m_clock.reset(0.0);
+}
+
+MpvPlayer::~MpvPlayer()
+{
+    // The picture's render context belongs to the core and must go first.
+    if (m_video)
+        m_video->releaseRenderer();
+    m_core.reset();
+}
+
+void MpvPlayer::buildScreen()
+{
+    m_message->setObjectName(QStringLiteral("playerMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    if (m_kind == MediaKind::Video) {
+        m_video = new MpvVideoWidget(m_core.get(), m_screen);
+        m_video->installEventFilter(this);
+        m_screen->addWidget(m_video);
+        QPalette dark = m_message->palette();
+        dark.setColor(QPalette::Window, Qt::black);
+        dark.setColor(QPalette::WindowText, Qt::white);
+        m_message->setPalette(dark);
+        m_message->setAutoFillBackground(true);
+        m_message->installEventFilter(this);
+        connect(m_video, &MpvVideoWidget::rendererCreated, this, [this] {
+            // Without a renderer the core gave up on the picture; bring it back.
+            if (m_content == Content::Ready)
+                m_core->command({MpvName::VideoReload});
+        });
+    }
+    m_screen->addWidget(m_message);
+    m_screen->setCurrentWidget(m_kind == MediaKind::Video ? static_cast<QWidget *>(m_video)
+                                                          : m_message);
+}
+
+void MpvPlayer::connectCore()
+{
+    connect(m_core.get(), &MpvCore::propertyChanged, this, &MpvPlayer::onPropertyChanged);
+    connect(m_core.get(), &MpvCore::fileStarted, this, &MpvPlayer::onFileStarted);
+    connect(m_core.get(), &MpvCore::fileLoaded, this, &MpvPlayer::onFileLoaded);
+    connect(m_core.get(), &MpvCore::fileFailed, this, &MpvPlayer::onFileFailed);
+    connect(m_core.get(), &MpvCore::playbackRestarted, this, &MpvPlayer::onPlaybackRestarted);
+    connect(m_core.get(), &MpvCore::commandFinished, this, &MpvPlayer::onCommandFinished);
+}
+
+void MpvPlayer::connectControls()
+{
+    connect(m_controls, &PlayerControlsBar::playPauseClicked, this, &MpvPlayer::togglePlay);
+    connect(m_controls, &PlayerControlsBar::stopClicked, this, &MpvPlayer::stop);
+    connect(m_controls, &PlayerControlsBar::seekRequested, this, &MpvPlayer::setPosition);
+    connect(m_controls, &PlayerControlsBar::volumeRequested, this,
+            [this](double volume) { changeVolume(volume - m_volume); });
+    connect(m_controls, &PlayerControlsBar::muteToggled, this, &MpvPlayer::toggleMute);
+}
+
+bool MpvPlayer::open(const QString &path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile() || !file.isReadable())
+        return false;
+    if (!m_core->isUsable()) {
+        setPlayState(Stopped);
+        setContent(Content::Unplayable);
+        return true;
+    }
+    setPlayState(Stopped);
+    m_positionAfterLoad.reset();
+    m_duration = 0.0;
+    m_hasAudioClock = false;
+    m_atEnd = false;
+    m_clock.reset(0.0);
+    setContent(Content::Loading);
+    ++m_loadsAsked;
+    m_core->setFlag(MpvName::Pause, true);
+    m_core->command({MpvName::LoadFile, file.absoluteFilePath().toUtf8()});
+    return true;
+}
+
+void MpvPlayer::onFileStarted()
+{
+    ++m_loadsStarted;
+}
+
+void MpvPlayer::onFileLoaded()
+{
+    if (m_loadsStarted != m_loadsAsked || m_content != Content::Loading)
+        return;
+    setContent(Content::Ready);
+    m_clock.reset(0.0);
+    if (m_positionAfterLoad) {
+        // The duration may not be known yet: the core clamps at the end by itself.
+        seekExactly(std::max(0.0, *m_positionAfterLoad));
+        m_positionAfterLoad.reset();
+    }
+    m_clock.setRunning(m_state == Playing, now());
+}
+
+void MpvPlayer::onFileFailed()
+{
+    if (m_loadsStarted != m_loadsAsked)
+        return;
+    setPlayState(Stopped);
+    m_duration = 0.0;
+    setContent(Content::Unplayable);
+}
+
+void MpvPlayer::setContent(Content content)
+{
+    m_content = content;
+    const bool usable = content == Content::Ready || content == Content::Loading;
+    m_controls->setEnabled(usable);
+    if (content == Content::Unplayable) {
+        m_message->setText(tr("Cannot play this file"));
+        m_screen->setCurrentWidget(m_message);
+    } else {
+        m_message->clear();
+        if (m_video)
+            m_screen->setCurrentWidget(m_video);
+    }
+    refreshControls();
+}
+
+void MpvPlayer::onPropertyChanged(ObservedProperty property, const QVariant &value)
+{
+    switch (property) {
+    case ObservedProperty::AudioPts:
+        if (value.isValid() && m_content == Content::Ready) {
+            m_hasAudioClock = true;
+            m_clock.report(value.toDouble(), now());
+        }
+        break;
+    case ObservedProperty::TimePos:
+        // Only for files without sound: the picture's clock steps one frame at a time.
+        if (value.isValid() && m_content == Content::Ready && !m_hasAudioClock)
+            m_clock.report(value.toDouble(), now());
+        break;
+    case ObservedProperty::Duration:
+        if (m_content == Content::Ready || m_content == Content::Loading)
+            m_duration = value.isValid() ? value.toDouble() : 0.0;
+        break;
+    case ObservedProperty::EofReached:
+        m_atEnd = value.toBool();
+        if (m_atEnd && m_content == Content::Ready) {
+            // Nothing more will be heard: the position rests at the end.
+            m_clock.setRunning(false, now());
+            m_clock.release(now());
+            m_clock.report(m_duration, now());
+            setPlayState(Stopped);
+        }
+        break;
+    case ObservedProperty::Speed:
+        if (value.isValid())
+            m_clock.setSpeed(value.toDouble(), now());
+        break;
+    case ObservedProperty::Volume:
+        if (value.isValid())
+            m_volume = value.toDouble();
+        m_controls->showVolume(m_volume, m_muted);
+        break;
+    case ObservedProperty::Mute:
+        m_muted = value.toBool();
+        m_controls->showVolume(m_volume, m_muted);
+        break;
+    case ObservedProperty::Pause:
+        break;
+    }
+}
+
+void MpvPlayer::onPlaybackRestarted()
+{
+    if (m_seeksTaken == m_seeksAsked)
+        m_clock.release(now());
+}
+
+void MpvPlayer::onCommandFinished(quint64 replyId, bool ok)
+{
+    m_seeksTaken = std::max(m_seeksTaken, replyId);
+    // A seek the core refused never restarts playback.
+    if (!ok && m_seeksTaken == m_seeksAsked)
+        m_clock.release(now());
+}
+
+void MpvPlayer::play()
+{
+    if (m_content != Content::Ready && m_content != Content::Loading)
+        return;
+    if (m_atEnd && m_content == Content::Ready)
+        seekExactly(0.0);
+    m_core->setFlag(MpvName::Pause, false);
+    if (m_content == Content::Ready)
+        m_clock.setRunning(true, now());
+    setPlayState(Playing);
+}
+
+void MpvPlayer::pause()
+{
+    if (m_state != Playing)
+        return;
+    m_core->setFlag(MpvName::Pause, true);
+    m_clock.setRunning(false, now());
+    setPlayState(Paused);
+}
+
+void MpvPlayer::stop()
+{
+    if (m_content != Content::Ready && m_content != Content::Loading)
+        return;
+    m_core->setFlag(MpvName::Pause, true);
+    m_clock.setRunning(false, now());
+    if (m_content == Content::Ready)
+        seekExactly(0.0);
+    else
+        m_positionAfterLoad = 0.0;
+    setPlayState(Stopped);
+}
+
+double MpvPlayer::getPosition() const
+{
+    if (m_content != Content::Ready)
+        return NoPosition;
+    const double position = m_clock.position(now());
+    return m_duration > 0 ? std::clamp(position, 0.0, m_duration) : std::max(position, 0.0);
+}
+
+void MpvPlayer::setPosition(double seconds)
+{
+    if (m_content == Content::Loading) {
+        m_positionAfterLoad = seconds;
+        return;
+    }
+    if (m_content != Content::Ready)
+        return;
+    const double target = std::clamp(seconds, 0.0, m_duration > 0 ? m_duration : seconds);
+    const double old = getPosition();
+    seekExactly(std::max(target, 0.0));
+    emit positionChanged(old, getPosition());
+}
+
+void MpvPlayer::seekExactly(double seconds)
+{
+    ++m_seeksAsked;
+    m_atEnd = false;
+    m_clock.holdAt(seconds, now());
+    m_core->command({MpvName::Seek, secondsArgument(seconds), MpvName::SeekAbsoluteExact},
+                    m_seeksAsked);
+}
+
+double MpvPlayer::getDuration() const
+{
+    return m_content == Content::Ready ? m_duration : 0.0;
+}
+
+void MpvPlayer::setProperty15(double)
+{
+    // Written after each stop; the player has no use for it.
+}
+
+int MpvPlayer::getDisplaySize() const
+{
+    return m_fullScreen && m_fullScreen->isVisible() ? FullScreen : Windowed;
+}
+
+void MpvPlayer::setDisplaySize(int size)
+{
+    if (size == FullScreen)
+        enterFullScreen();
+    else
+        leaveFullScreen();
+}
+
+void MpvPlayer::enterFullScreen()
+{
+    if (m_kind != MediaKind::Video || getDisplaySize() == FullScreen)
+        return;
+    if (!m_fullScreen) {
+        m_fullScreen = new FullScreenWindow(this);
+        m_fullScreen->installEventFilter(this);
+        connect(m_fullScreen, &FullScreenWindow::closeRequested, this, &MpvPlayer::leaveFullScreen);
+    }
+    QScreen *screen = window()->screen();
+    m_layout->removeWidget(m_screen);
+    m_layout->removeWidget(m_controls);
+    m_fullScreen->present(m_screen, m_controls, screen);
+}
+
+void MpvPlayer::leaveFullScreen()
+{
+    if (getDisplaySize() != FullScreen)
+        return;
+    m_clickTimer.stop();
+    m_fullScreen->dismiss();
+    m_layout->addWidget(m_screen, 1);
+    m_layout->addWidget(m_controls);
+    m_screen->show();
+    m_controls->show();
+    setFocus();
+}
+
+void MpvPlayer::keyPressEvent(QKeyEvent *event)
+{
+    if (!handleKey(event->key()))
+        MediaPlayerControl::keyPressEvent(event);
+}
+
+bool MpvPlayer::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool fullScreen = getDisplaySize() == FullScreen;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == m_fullScreen)
+            return handleKey(static_cast<QKeyEvent *>(event)->key());
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == m_video || watched == m_message) {
+            if (!fullScreen)
+                setFocus();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if ((watched == m_video || watched == m_message) &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            // Wait out a possible second click before pausing: a double click only
+            // switches the display.
+            if (fullScreen)
+                m_clickTimer.start();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (watched == m_video || watched == m_message) {
+            m_clickTimer.stop();
+            setDisplaySize(fullScreen ? Windowed : FullScreen);
+            return true;
+        }
+        break;
+    case QEvent::Wheel:
+        if (watched == m_video || watched == m_message) {
+            const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+            if (delta != 0)
+                changeVolume(delta > 0 ? kVolumeStep : -kVolumeStep);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return MediaPlayerControl::eventFilter(watched, event);
+}
+
+bool MpvPlayer::handleKey(int key)
+{
+    const bool fullScreen = getDisplaySize() == FullScreen;
+    switch (key) {
+    case Qt::Key_Space:
+        togglePlay();
+        return true;
+    case Qt::Key_Left:
+        seekBy(-kSmallStep);
+        return true;
+    case Qt::Key_Right:
+        seekBy(kSmallStep);
+        return true;
+    case Qt::Key_Up:
+        seekBy(kLargeStep);
+        return true;
+    case Qt::Key_Down:
+        seekBy(-kLargeStep);
+        return true;
+    case Qt::Key_9:
+        changeVolume(-kVolumeStep);
+        return true;
+    case Qt::Key_0:
+        changeVolume(kVolumeStep);
+        return true;
+    case Qt::Key_M:
+        toggleMute();
+        return true;
+    case Qt::Key_Escape:
+        if (!fullScreen)
+            return false;
+        leaveFullScreen();
+        return true;
+    case Qt::Key_F:
+        if (m_kind != MediaKind::Video)
+            return false;
+        setDisplaySize(fullScreen ? Windowed : FullScreen);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MpvPlayer::togglePlay()
+{
+    if (m_state == Playing)
+        pause();
+    else
+        play();
+}
+
+void MpvPlayer::seekBy(double seconds)
+{
+    if (m_content == Content::Ready)
+        setPosition(getPosition() + seconds);
+}
+
+void MpvPlayer::changeVolume(double delta)
+{
+    m_volume = std::clamp(m_volume + delta, 0.0, kMaxVolume);
+    m_core->setDouble(MpvName::Volume, m_volume);
+    m_controls->showVolume(m_volume, m_muted);
+}
+
+void MpvPlayer::toggleMute()
+{
+    m_muted = !m_muted;
+    m_core->setFlag(MpvName::Mute, m_muted);
+    m_controls->showVolume(m_volume, m_muted);
+}
+
+void MpvPlayer::setPlayState(PlayState state)
+{
+    if (state == m_state)
+        return;
+    const PlayState old = m_state;
+    m_state = state;
+    m_controls->showPlaying(state == Playing);
+    if (state == Playing)
+        m_clockPoll.start();
+    else
+        m_clockPoll.stop();
+    emit playStateChanged(old, state);
+}
+
+void MpvPlayer::refreshControls()
+{
+    if (m_content == Content::Ready)
+        m_controls->showPosition(getPosition(), m_duration);
+    else
+        m_controls->showPosition(0.0, 0.0);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "player/MediaPlayerFactory.h"
+#include "player/PlaybackClock.h"
+
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+class FullScreenWindow;
+class MpvCore;
+class MpvVideoWidget;
+class PlayerControlsBar;
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+enum class ObservedProperty : quint64;
+
+// A MediaPlayerControl on libmpv: the film player (picture and controls) or the
+// translation player (controls only).
+class MpvPlayer : public MediaPlayerControl {
+    Q_OBJECT
+public:
+    MpvPlayer(MediaKind kind, QWidget *parent);
+    ~MpvPlayer() override;
+
+    bool open(const QString &path) override;
+    void play() override;
+    void pause() override;
+    void stop() override;
+    double getPosition() const override;
+    void setPosition(double seconds) override;
+    double getDuration() const override;
+    void setProperty15(double value) override;
+    int getDisplaySize() const override;
+    void setDisplaySize(int size) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class Content { Empty, Loading, Ready, Unplayable };
+
+    void buildScreen();
+    void connectCore();
+    void connectControls();
+
+    void onPropertyChanged(ObservedProperty property, const QVariant &value);
+    void onFileStarted();
+    void onFileLoaded();
+    void onFileFailed();
+    void onPlaybackRestarted();
+    void onCommandFinished(quint64 replyId, bool ok);
+
+    bool handleKey(int key);
+    void togglePlay();
+    void seekBy(double seconds);
+    void changeVolume(double delta);
+    void toggleMute();
+    void setPlayState(PlayState state);
+    void setContent(Content content);
+    void seekExactly(double seconds);
+    void refreshControls();
+
+    void enterFullScreen();
+    void leaveFullScreen();
+
+    static PlaybackClock::Clock::time_point now() { return PlaybackClock::Clock::now(); }
+
+    const MediaKind m_kind;
+    std::unique_ptr<MpvCore> m_core;
+    QVBoxLayout *m_layout;
+    QStackedWidget *m_screen;
+    MpvVideoWidget *m_video = nullptr;
+    QLabel *m_message;
+    PlayerControlsBar *m_controls;
+    FullScreenWindow *m_fullScreen = nullptr;
+    QTimer m_refreshTimer;
+    QTimer m_clickTimer;
+    QTimer m_clockPoll;
+
+    Content m_content = Content::Empty;
+    PlayState m_state = Stopped;
+    PlaybackClock m_clock;
+    double m_duration = 0.0;
+    bool m_hasAudioClock = false;
+    bool m_atEnd = false;
+    double m_volume = 100.0;
+    bool m_muted = false;
+    std::optional<double> m_positionAfterLoad;
+
+    // Loads asked for and loads the core has begun, so events of a replaced file are
+    // ignored.
+    int m_loadsAsked = 0;
+    int m_loadsStarted = 0;
+    // Seeks asked for and seeks the core has taken in; the clock waits for the last.
+    quint64 m_seeksAsked = 0;
+    quint64 m_seeksTaken = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+
+// The position the listener hears, readable at any moment without asking the core.
+//
+// The core reports the audio clock only now and then; between reports the position is
+// carried forward with the steady clock at the playback speed. A report that lands a
+// little behind the carried-forward value re-anchors the clock but never makes the
+// position read go backwards; only a seek does that.
+class PlaybackClock {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Forget everything: stand still at position.
+    void reset(double position);
+    // A seek was asked for: stand at position, ignoring reports until release().
+    void holdAt(double position, Clock::time_point now);
+    // The seek is done: reports count again.
+    void release(Clock::time_point now);
+    bool isHeld() const { return m_held; }
+
+    void setRunning(bool running, Clock::time_point now);
+    void setSpeed(double speed, Clock::time_point now);
+    // A position reported by the core.
+    void report(double position, Clock::time_point now);
+
+    double position(Clock::time_point now) const;
+
+private:
+    double extrapolated(Clock::time_point now) const;
+
+    double m_anchor = 0.0;
+    Clock::time_point m_anchorTime{};
+    double m_speed = 1.0;
+    bool m_running = false;
+    bool m_held = false;
+    // The last value read; positions read later do not fall below it.
+    mutable double m_floor = 0.0;
+};

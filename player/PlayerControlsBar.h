@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QSlider;
+class QToolButton;
+
+// The player's own row of controls: play/pause, stop, a seek bar, elapsed and total time,
+// volume and mute. It only shows what it is told and reports what the viewer asks for;
+// the player decides what happens.
+class PlayerControlsBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlayerControlsBar(QWidget *parent);
+
+    void showPlaying(bool playing);
+    // Moves the seek bar and the time labels, unless the viewer is dragging the bar.
+    void showPosition(double position, double duration);
+    void showVolume(double volume, bool muted);
+
+signals:
+    void playPauseClicked();
+    void stopClicked();
+    void seekRequested(double seconds);
+    void volumeRequested(double volume);
+    void muteToggled();
+
+private:
+    void seekToSliderPosition();
+
+    QToolButton *m_playPause;
+    QToolButton *m_stop;
+    QSlider *m_seekBar;
+    QLabel *m_time;
+    QToolButton *m_mute;
+    QSlider *m_volume;
+};
