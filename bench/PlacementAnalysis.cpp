@@ -9,6 +9,9 @@
 
 namespace {
 
+// A placement not heard within this long is counted as misplaced sound.
+constexpr double lateLimit = 2.0;
+
 struct Heard {
     double time;     // recording seconds
     double position; // the file's own timeline
@@ -114,7 +117,7 @@ PlacementAnalysis::Result PlacementAnalysis::analyse(const std::vector<float> &s
         double measureFrom = from;
         const double change = pilot.firstChange(from, std::min(to, from + 1.5));
         if (change >= 0.0) {
-            result.heardAfterMs.push_back((change - from) * 1000.0);
+            result.heardAfterMs.push_back(std::max(0.0, change - from) * 1000.0);
             measureFrom = change + 0.005;
         }
         std::vector<std::pair<double, double>> stretch;
@@ -125,6 +128,14 @@ PlacementAnalysis::Result PlacementAnalysis::analyse(const std::vector<float> &s
             if (!filmPosition)
                 continue;
             const double error = (heard.position - (*filmPosition + placements[i].offset)) * 1000.0;
+            // Until the placement is heard the translation goes on where the previous one
+            // put it; that sound belongs to the previous placement.
+            if (i > 0 && heard.time < from + lateLimit && std::abs(error) > 50.0) {
+                const double previous =
+                    (heard.position - (*filmPosition + placements[i - 1].offset)) * 1000.0;
+                if (std::abs(previous) < 50.0)
+                    continue;
+            }
             result.errorsMs.push_back(error);
             stretch.emplace_back(heard.time, error);
         }
