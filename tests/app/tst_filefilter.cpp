@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <clocale>
 
 class FileFilterTest : public QObject {
@@ -103,7 +104,64 @@ private slots:
         QTRY_COMPARE(offeredFiles(dialog), shown);
     }
 
+    // One dialog for the whole run: it opens again in the folder of the file chosen last,
+    // with that name filled in, and a cancel is a failure only while CancelError is set.
+    void dialogKeepsItsLastChoice()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString chosen = folder.filePath(QStringLiteral("VTS_01_1.VOB"));
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        QWidget owner;
+        QtOpenFileDialog openDialog(&owner);
+        openDialog.setCancelError(true);
+        openDialog.setFilter(movieFileTypes());
+        openDialog.setFilterIndex(2);
+        openDialog.dialog().setDirectory(QDir::tempPath());
+
+        answerWhenShown(openDialog.dialog(), [&](QFileDialog &dialog) {
+            dialog.setDirectory(folder.path());
+            dialog.selectFile(chosen);
+            QMetaObject::invokeMethod(&dialog, "accept");
+        });
+        QVERIFY(openDialog.showOpen());
+        QCOMPARE(openDialog.fileName(), chosen);
+
+        QString folderOnReopen;
+        QStringList nameOnReopen;
+        QString filterOnReopen;
+        answerWhenShown(openDialog.dialog(), [&](QFileDialog &dialog) {
+            folderOnReopen = dialog.directory().absolutePath();
+            nameOnReopen = dialog.selectedFiles();
+            filterOnReopen = dialog.selectedNameFilter();
+            dialog.reject();
+        });
+        openDialog.setFilter(translationFileTypes());
+        openDialog.setFilterIndex(2);
+        QVERIFY(!openDialog.showOpen());
+        QCOMPARE(folderOnReopen, QDir(folder.path()).absolutePath());
+        QCOMPARE(nameOnReopen, QStringList{chosen});
+        QCOMPARE(filterOnReopen, QStringLiteral("Music Files"));
+        QCOMPARE(openDialog.fileName(), chosen);
+        QVERIFY(!openDialog.dialog().isVisible());
+    }
+
 private:
+    // Acts on the dialog once its modal loop runs.
+    template <typename Action> static void answerWhenShown(QFileDialog &dialog, Action action)
+    {
+        QTimer::singleShot(0, &dialog, [&dialog, action]() mutable {
+            if (!dialog.isVisible()) {
+                answerWhenShown(dialog, action);
+                return;
+            }
+            action(dialog);
+        });
+    }
+
     // The files the dialog's list offers for choosing, sorted by name.
     static QStringList offeredFiles(QFileDialog &dialog)
     {
