@@ -1,0 +1,171 @@
+#include "app/Form1.h"
+#include "player/MediaPlayerControl.h"
+#include "tests/app/ScriptedFileDialog.h"
+#include "tests/support/media/TestMedia.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <clocale>
+#include <cmath>
+
+// The program as the user has it: the real window and both real players on generated
+// media. Only the file dialog is scripted.
+class EndToEndTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!media.isUsable())
+            QSKIP("ffmpeg is not available to make the test media");
+        moviePath = media.create(TestMedia::Kind::AviFilm, 40.0);
+        translationPath = media.create(TestMedia::Kind::Mp3, 40.0);
+        QVERIFY2(!moviePath.isEmpty() && !translationPath.isEmpty(), qPrintable(media.lastError()));
+    }
+
+    void init()
+    {
+        form = std::make_unique<Form1>(createMediaPlayer, [this](QWidget *) {
+            auto scripted = std::make_unique<ScriptedFileDialog>();
+            dialog = scripted.get();
+            return scripted;
+        });
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        movie = form->findChild<MediaPlayerControl *>("MediaPlayer1");
+        translation = form->findChild<MediaPlayerControl *>("MediaPlayer2");
+        QVERIFY(movie && translation);
+
+        dialog->answers = {moviePath, translationPath};
+        click("Browse1");
+        click("Browse2");
+        QVERIFY(form->playbackState().movieOpen && form->playbackState().translationOpen);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->getDuration() > 30.0 && translation->getDuration() > 30.0,
+                                 10000);
+    }
+
+    void cleanup() { form.reset(); }
+
+    // Remember an offset of about +3 s, then Synchronization puts the translation back at
+    // the film's position plus that offset after it has been moved away.
+    void rememberAndSynchronize()
+    {
+        click("btnPlay");
+        QTest::qWait(800);
+        translation->setPosition(movie->getPosition() + 3.0);
+        QTest::qWait(800);
+        click("btnRemember");
+        const double remembered = form->playbackState().rememberedDifferential;
+        QVERIFY2(std::abs(remembered - 3.0) < 0.3, qPrintable(QString::number(remembered)));
+
+        action("mnuRememberON")->trigger();
+        translation->setPosition(1.0);
+        QTest::qWait(500);
+        click("btnSynchronization");
+        QTest::qWait(800);
+
+        const double moviePosition = movie->getPosition();
+        const double translationPosition = translation->getPosition();
+        const double error = translationPosition - (moviePosition + remembered);
+        qInfo("placement error after Synchronization: %.3f s (film %.3f s, translation %.3f s)",
+              error, moviePosition, translationPosition);
+        QVERIFY2(std::abs(error) < 0.25, qPrintable(QString::number(error)));
+        QVERIFY(moviePosition > 1.5);
+    }
+
+    // In full screen the film is driven by the player's own keys; the translation follows
+    // its pauses, resumes and jumps. Entered and left several times.
+    void fullScreenFollow()
+    {
+        click("btnPlay");
+        QTest::qWait(500);
+        translation->setPosition(movie->getPosition() + 2.0);
+        QTest::qWait(500);
+        click("btnRemember");
+        const double remembered = form->playbackState().rememberedDifferential;
+        action("mnuRememberON")->trigger();
+        QSignalSpy translationStates(translation, &MediaPlayerControl::playStateChanged);
+
+        for (int round = 0; round < 3; ++round) {
+            click("btnFullScreen");
+            QTRY_COMPARE(movie->getDisplaySize(), int(MediaPlayerControl::FullScreen));
+            QWidget *screen = fullScreenWindow();
+            QVERIFY(screen);
+
+            translationStates.clear();
+            QTest::keyClick(screen, Qt::Key_Space);
+            QCOMPARE(lastState(translationStates), int(MediaPlayerControl::Paused));
+            // A seek of the previous round may still be landing at first.
+            QTest::qWait(150);
+            const double pausedAt = translation->getPosition();
+            QTest::qWait(400);
+            QVERIFY2(std::abs(translation->getPosition() - pausedAt) < 0.05,
+                     qPrintable(QStringLiteral("paused at %1, now %2")
+                                    .arg(pausedAt)
+                                    .arg(translation->getPosition())));
+
+            QTest::keyClick(screen, Qt::Key_Space);
+            QCOMPARE(lastState(translationStates), int(MediaPlayerControl::Playing));
+
+            // Five seconds forward on the film; the translation jumps with it.
+            const double before = movie->getPosition();
+            QTest::keyClick(screen, Qt::Key_Right);
+            QTRY_VERIFY(movie->getPosition() > before + 3.0);
+            QTest::qWait(400);
+            const double error = translation->getPosition() - (movie->getPosition() + remembered);
+            qInfo("round %d: placement error after a jump in full screen: %.3f s", round, error);
+            QVERIFY2(std::abs(error) < 0.3, qPrintable(QString::number(error)));
+
+            // Back five seconds for the next round.
+            QTest::keyClick(screen, Qt::Key_Left);
+            QTest::qWait(500);
+            QTest::keyClick(screen, Qt::Key_Escape);
+            QTRY_COMPARE(movie->getDisplaySize(), int(MediaPlayerControl::Windowed));
+            QTRY_VERIFY(!fullScreenWindow());
+        }
+
+        // Windowed again: pausing the film in its own player leaves the translation alone.
+        translationStates.clear();
+        movie->pause();
+        QTest::qWait(200);
+        QCOMPARE(translationStates.count(), 0);
+    }
+
+private:
+    static int lastState(const QSignalSpy &spy)
+    {
+        return spy.isEmpty() ? -1 : spy.last().at(1).toInt();
+    }
+
+    static QWidget *fullScreenWindow()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowState().testFlag(Qt::WindowFullScreen))
+                return w;
+        return nullptr;
+    }
+
+    void click(const char *button) { form->findChild<QPushButton *>(button)->click(); }
+    QAction *action(const char *name) { return form->findChild<QAction *>(name); }
+
+    TestMedia media;
+    QString moviePath;
+    QString translationPath;
+    std::unique_ptr<Form1> form;
+    ScriptedFileDialog *dialog = nullptr;
+    MediaPlayerControl *movie = nullptr;
+    MediaPlayerControl *translation = nullptr;
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    EndToEndTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_endtoend.moc"
