@@ -89,9 +89,12 @@ void MpvPlayer::buildScreen()
         m_message->setAutoFillBackground(true);
         m_message->installEventFilter(this);
         connect(m_video, &MpvVideoWidget::rendererCreated, this, [this] {
-            // Without a renderer the core gave up on the picture; bring it back.
-            if (m_content == Content::Ready)
-                m_core->command({MpvName::VideoReload});
+            // Losing the old renderer made the core drop its video track while the
+            // selection still reads "auto": select nothing, then the track again.
+            if (m_content == Content::Ready) {
+                m_core->setString(MpvName::VideoTrack, "no");
+                m_core->setString(MpvName::VideoTrack, "auto");
+            }
         });
     }
     m_screen->addWidget(m_message);

@@ -18,12 +18,12 @@ inline constexpr const char *Mute = "mute";
 
 // Set while playing.
 inline constexpr const char *AudioPitchCorrection = "audio-pitch-correction";
+inline constexpr const char *VideoTrack = "vid";
 
 // Commands.
 inline constexpr const char *LoadFile = "loadfile";
 inline constexpr const char *Seek = "seek";
 inline constexpr const char *SeekAbsoluteExact = "absolute+exact";
-inline constexpr const char *VideoReload = "video-reload";
 
 } // namespace MpvName
 

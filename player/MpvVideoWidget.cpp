@@ -14,6 +14,9 @@ MpvVideoWidget::MpvVideoWidget(MpvCore *core, QWidget *parent) : QOpenGLWidget(p
 MpvVideoWidget::~MpvVideoWidget()
 {
     releaseRenderer();
+    // The base class destroys the GL context after this object is gone.
+    if (context())
+        disconnect(context(), nullptr, this, nullptr);
 }
 
 void MpvVideoWidget::releaseRenderer()

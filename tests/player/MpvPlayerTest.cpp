@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <clocale>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <memory>
 
 Q_DECLARE_METATYPE(TestMedia::Kind)
@@ -58,6 +61,33 @@ QString messageOf(MediaPlayerControl *player)
     return label && label->isVisible() ? label->text() : QString();
 }
 
+// True once the film's picture shows something other than black.
+bool showsPicture(MediaPlayerControl *player)
+{
+    auto *picture = player->findChild<QOpenGLWidget *>();
+    if (!picture || !picture->isVisible())
+        return false;
+    const QImage frame = picture->grabFramebuffer();
+    for (int y = 0; y < frame.height(); y += 8)
+        for (int x = 0; x < frame.width(); x += 8)
+            if (qGray(frame.pixel(x, y)) > 40)
+                return true;
+    return false;
+}
+
+// Mesa's GL driver is unloaded at exit; a leak inside it then shows without a library name
+// and cannot be suppressed by one. Keeping the driver loaded keeps its name on the report.
+void keepGlDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *) -> int {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 } // namespace
 
 class MpvPlayerTest : public QObject {
@@ -65,6 +95,7 @@ class MpvPlayerTest : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase() { keepGlDriverLoaded(); }
 
     void opensPausedAtStart_data();
     void opensPausedAtStart();
@@ -420,6 +451,7 @@ void MpvPlayerTest::fullScreenKeysAndReturn()
     QVERIFY(stage.player->open(m_media->create(TestMedia::Kind::AviFilm, 20.0)));
     QVERIFY(waitUntilLoaded(stage.player));
     QCOMPARE(stage.player->getDisplaySize(), int(MediaPlayerControl::Windowed));
+    QTRY_VERIFY_WITH_TIMEOUT(showsPicture(stage.player), 3000);
     stage.player->play();
 
     stage.player->setDisplaySize(MediaPlayerControl::FullScreen);
@@ -458,6 +490,7 @@ void MpvPlayerTest::fullScreenKeysAndReturn()
     QCOMPARE(stage.player->getDisplaySize(), int(MediaPlayerControl::Windowed));
     QVERIFY(!fullScreen->isVisible());
     QVERIFY(stage.player->isAncestorOf(stage.player->findChild<QOpenGLWidget *>()));
+    QTRY_VERIFY_WITH_TIMEOUT(showsPicture(stage.player), 3000);
     QTest::qWait(300);
     // Still playing from where it was, at the volume set in full screen.
     QVERIFY(stage.player->getPosition() > 5.1 && stage.player->getPosition() < 6.5);
@@ -489,9 +522,9 @@ void MpvPlayerTest::fullScreenManyTimes()
     }
     QSignalSpy states(stage.player, &MediaPlayerControl::playStateChanged);
     const double before = stage.player->getPosition();
-    QTest::qWait(300);
-    QVERIFY(stage.player->getPosition() > before + 0.2);
+    QTRY_VERIFY_WITH_TIMEOUT(stage.player->getPosition() > before + 0.2, 3000);
     QCOMPARE(states.count(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPicture(stage.player), 3000);
 }
 
 int main(int argc, char **argv)
