@@ -54,11 +54,12 @@ private slots:
     void rememberAndSynchronize()
     {
         click("btnPlay");
-        QTest::qWait(800);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->getPosition() > 0.5, 10000);
         translation->setPosition(movie->getPosition() + 3.0);
         QTest::qWait(800);
         click("btnRemember");
         const double remembered = form->playbackState().rememberedDifferential;
+        const double movieAtRemember = movie->getPosition();
         QVERIFY2(std::abs(remembered - 3.0) < 0.3, qPrintable(QString::number(remembered)));
 
         action("mnuRememberON")->trigger();
@@ -73,7 +74,7 @@ private slots:
         qInfo("placement error after Synchronization: %.3f s (film %.3f s, translation %.3f s)",
               error, moviePosition, translationPosition);
         QVERIFY2(std::abs(error) < 0.25, qPrintable(QString::number(error)));
-        QVERIFY(moviePosition > 1.5);
+        QVERIFY(moviePosition > movieAtRemember);
     }
 
     // In full screen the film is driven by the player's own keys; the translation follows
@@ -81,7 +82,7 @@ private slots:
     void fullScreenFollow()
     {
         click("btnPlay");
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->getPosition() > 0.5, 10000);
         translation->setPosition(movie->getPosition() + 2.0);
         QTest::qWait(500);
         click("btnRemember");
