@@ -58,6 +58,11 @@ frmAbout::frmAbout(QWidget *owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About Voxtandem"));
     setFixedSize(px(5745), px(3015));
+    // The dialog font of the main window; the labels are sized for it.
+    QFont dialogFont(QStringLiteral("MS Sans Serif"));
+    dialogFont.setStyleHint(QFont::SansSerif);
+    dialogFont.setPointSizeF(8.25);
+    setFont(dialogFont);
 
     // The picture box sizes itself to its picture, inside a sunken border.
     picIcon = new QLabel(this);
@@ -80,10 +85,9 @@ frmAbout::frmAbout(QWidget *owner)
                               twipsRect(2400, 600, 2925, 225));
     lblVersion->setFont(labelFont(8.25));
 
-    Label1 =
-        centredLabel(this, "Label1", QStringLiteral("Copyright © 2026 the Voxtandem developers"),
-                     twipsRect(2280, 1200, 2895, 255));
-    Label2 = centredLabel(this, "Label2", QStringLiteral("Contact: the Voxtandem project pages"),
+    Label1 = centredLabel(this, "Label1", QStringLiteral("© 2026 Voxtandem developers"),
+                          twipsRect(2280, 1200, 2895, 255));
+    Label2 = centredLabel(this, "Label2", QStringLiteral("Contact: the project pages"),
                           twipsRect(2280, 1560, 2895, 255));
     // The colour of an active window's title bar.
     QPalette titleBar = Label2->palette();

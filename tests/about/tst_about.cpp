@@ -36,8 +36,13 @@ private slots:
         QVERIFY(label("lblTitle1")->font().bold());
         QCOMPARE(label("lblTitle1")->font().pointSizeF(), 9.75);
         QCOMPARE(label("lblVersion")->text(), QStringLiteral("Version 1.3"));
-        QVERIFY(label("Label1")->text().contains(QStringLiteral("Copyright")));
-        QVERIFY(!label("Label2")->text().isEmpty());
+        // Both lines fit their labels.
+        for (const char *name : {"Label1", "Label2"}) {
+            QLabel *line = label(name);
+            QVERIFY(!line->text().isEmpty());
+            QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= line->width(), name);
+        }
+        QVERIFY(label("Label1")->text().contains(QStringLiteral("©")));
 
         // The picture box is exactly its 126 x 114 picture inside its border.
         QLabel *picture = label("picIcon");
