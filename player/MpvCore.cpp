@@ -40,6 +40,9 @@ constexpr Option kCommonOptions[] = {
     // starting it a little earlier lets the exact seek find its place.
     {"hr-seek-demuxer-offset", "1.0"},
     {"hwdec", "no"},
+    // The only speed changes are the player's own tiny corrections; plain resampling
+    // makes them inaudible, where the time-stretcher would add artifacts.
+    {"audio-pitch-correction", "no"},
     {"audio-client-name", "voxtandem"},
 #ifdef Q_OS_LINUX
     // PulseAudio (or PipeWire's Pulse server) first; the trailing comma lets mpv fall back.

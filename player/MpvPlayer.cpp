@@ -25,6 +25,16 @@ constexpr double kLargeStep = 60.0;
 constexpr double kVolumeStep = 5.0;
 constexpr double kMaxVolume = 100.0;
 
+// A placement this close to where a playing file already is would be heard as a gap if
+// it seeked; it is made up by a short change of speed instead.
+constexpr double kNudgeLimit = 0.008;
+// Closer than this nothing is done at all.
+constexpr double kIgnorableGap = 0.0005;
+// How long a correction should take, and the bounds of the speed change for it.
+constexpr double kNudgeSeconds = 0.25;
+constexpr double kMinSpeedChange = 0.005;
+constexpr double kMaxSpeedChange = 0.05;
+
 QByteArray secondsArgument(double seconds)
 {
     // Never through the C library's number formatting: the decimal point must be a point.
@@ -56,6 +66,10 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
         if (m_content == Content::Ready && !m_clock.isHeld())
             m_core->requestDouble(MpvName::AudioPts, ObservedProperty::AudioPts);
     });
+    m_nudgeTimer.setSingleShot(true);
+    m_nudgeTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_nudgeTimer, &QTimer::timeout, this,
+            [this] { m_core->setDouble(MpvName::Speed, 1.0); });
     m_clickTimer.setSingleShot(true);
     m_clickTimer.setInterval(QApplication::doubleClickInterval());
     connect(&m_clickTimer, &QTimer::timeout, this, &MpvPlayer::togglePlay);
@@ -133,6 +147,7 @@ bool MpvPlayer::open(const QString &path)
         return true;
     }
     setPlayState(Stopped);
+    endNudge();
     m_positionAfterLoad.reset();
     m_duration = 0.0;
     m_hasAudioClock = false;
@@ -265,6 +280,7 @@ void MpvPlayer::pause()
 {
     if (m_state != Playing)
         return;
+    endNudge();
     m_core->setFlag(MpvName::Pause, true);
     m_clock.setRunning(false, now());
     setPlayState(Paused);
@@ -299,14 +315,42 @@ void MpvPlayer::setPosition(double seconds)
     }
     if (m_content != Content::Ready)
         return;
-    const double target = std::clamp(seconds, 0.0, m_duration > 0 ? m_duration : seconds);
+    const double target =
+        std::max(0.0, std::clamp(seconds, 0.0, m_duration > 0 ? m_duration : seconds));
     const double old = getPosition();
-    seekExactly(std::max(target, 0.0));
+    const double gap = target - old;
+    if (m_state == Playing && !m_clock.isHeld() && !m_atEnd && std::abs(gap) <= kNudgeLimit) {
+        if (std::abs(gap) > kIgnorableGap)
+            nudgeBy(gap);
+        // The position read stays the one heard; it reaches the target as the speed works.
+        emit positionChanged(old, getPosition());
+        return;
+    }
+    seekExactly(target);
     emit positionChanged(old, getPosition());
+}
+
+void MpvPlayer::nudgeBy(double gap)
+{
+    // The new speed reaches the ear after the sound already buffered, and so does the
+    // return to normal speed: timing both from here makes up exactly speed change x time.
+    const double change =
+        std::clamp(std::abs(gap) / kNudgeSeconds, kMinSpeedChange, kMaxSpeedChange);
+    m_core->setDouble(MpvName::Speed, gap > 0 ? 1.0 + change : 1.0 - change);
+    m_nudgeTimer.start(static_cast<int>(std::lround(std::abs(gap) / change * 1000)));
+}
+
+void MpvPlayer::endNudge()
+{
+    if (!m_nudgeTimer.isActive())
+        return;
+    m_nudgeTimer.stop();
+    m_core->setDouble(MpvName::Speed, 1.0);
 }
 
 void MpvPlayer::seekExactly(double seconds)
 {
+    endNudge();
     ++m_seeksAsked;
     m_atEnd = false;
     m_clock.holdAt(seconds, now());

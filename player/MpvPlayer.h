@@ -61,6 +61,8 @@ private:
     void setPlayState(PlayState state);
     void setContent(Content content);
     void seekExactly(double seconds);
+    void nudgeBy(double gap);
+    void endNudge();
     void refreshControls();
 
     void enterFullScreen();
@@ -89,6 +91,10 @@ private:
     double m_volume = 100.0;
     bool m_muted = false;
     std::optional<double> m_positionAfterLoad;
+
+    // Runs while a small correction is made by playing a little faster or slower instead
+    // of seeking.
+    QTimer m_nudgeTimer;
 
     // Loads asked for and loads the core has begun, so events of a replaced file are
     // ignored.

@@ -17,7 +17,6 @@ inline constexpr const char *Volume = "volume";
 inline constexpr const char *Mute = "mute";
 
 // Set while playing.
-inline constexpr const char *AudioPitchCorrection = "audio-pitch-correction";
 inline constexpr const char *VideoTrack = "vid";
 
 // Commands.

@@ -114,6 +114,8 @@ private slots:
     void positionChangedOnlyForJumps();
     void positionFollowsTheAudioClock();
     void setPositionWhilePlayingReadsBackAtOnce();
+    void smallCorrectionsWhilePlayingDoNotSeek_data();
+    void smallCorrectionsWhilePlayingDoNotSeek();
 
     void fullScreenKeysAndReturn();
     void fullScreenManyTimes();
@@ -442,6 +444,40 @@ void MpvPlayerTest::setPositionWhilePlayingReadsBackAtOnce()
         QVERIFY(stage.player->getPosition() > target);
         QVERIFY(stage.player->getPosition() < target + 0.35);
     }
+}
+
+void MpvPlayerTest::smallCorrectionsWhilePlayingDoNotSeek_data()
+{
+    QTest::addColumn<double>("gap");
+    QTest::newRow("ahead by 6 ms") << 0.006;
+    QTest::newRow("behind by 7 ms") << -0.007;
+}
+
+void MpvPlayerTest::smallCorrectionsWhilePlayingDoNotSeek()
+{
+    QFETCH(double, gap);
+    Stage stage(MediaKind::AudioOnly);
+    QVERIFY(stage.player->open(m_media->create(TestMedia::Kind::VbrMp3, 8.0)));
+    QVERIFY(waitUntilLoaded(stage.player));
+    stage.player->play();
+    QTRY_VERIFY_WITH_TIMEOUT(stage.player->getPosition() > 1.5, 5000);
+    QSignalSpy jumps(stage.player, &MediaPlayerControl::positionChanged);
+
+    QElapsedTimer since;
+    since.start();
+    const double target = stage.player->getPosition() + gap;
+    stage.player->setPosition(target);
+    QCOMPARE(jumps.count(), 1);
+    // A seek would hold the position at the target until playback restarts.
+    QTest::qWait(40);
+    QVERIFY(stage.player->getPosition() > target + 0.005);
+    // Within a second the sound is where it was asked to be, as far as the audio clock read
+    // against the wall clock can tell (its reports jitter by several ms on the test sink).
+    QTest::qWait(800);
+    const double expected = target + since.nsecsElapsed() / 1e9;
+    const double heard = stage.player->getPosition();
+    QVERIFY2(qAbs(heard - expected) < 0.015,
+             qPrintable(QStringLiteral("heard %1, expected %2").arg(heard).arg(expected)));
 }
 
 void MpvPlayerTest::fullScreenKeysAndReturn()
