@@ -61,6 +61,13 @@ constexpr Option kPictureOptions[] = {
 constexpr Option kSoundOnlyOptions[] = {
     {"vid", "no"},
     {"vo", "null"},
+    // Keep what was read of the sound file, behind and ahead of the position: a placement
+    // inside it is served from memory, with the time stamps found while reading the file in
+    // order, which a VBR MP3's table of contents cannot match, and with less silence.
+    {"cache", "yes"},
+    {"demuxer-seekable-cache", "yes"},
+    {"demuxer-max-bytes", "32MiB"},
+    {"demuxer-max-back-bytes", "32MiB"},
 };
 
 struct Observation {
