@@ -1,0 +1,95 @@
+// Takes the README's pictures of the real window: both files opened (generated media),
+// playing, an offset remembered; then the About box over it. Run it under an X server:
+// scripts/screenshots.sh does.
+#include "app/Form1.h"
+#include "player/MediaPlayerControl.h"
+#include "player/MediaPlayerFactory.h"
+#include "tests/app/ScriptedFileDialog.h"
+#include "tests/support/media/TestMedia.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <clocale>
+
+namespace {
+
+// What is on the screen over the window's frame, so the picture is what a user sees,
+// the GL-rendered film included.
+bool saveWindowPicture(QWidget *window, const QString &path)
+{
+    QScreen *screen = window->screen();
+    const QRect frame = window->frameGeometry();
+    const QPixmap picture =
+        screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    return picture.save(path);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QTextStream err(stderr);
+    if (argc < 2) {
+        err << "usage: make_screenshots OUTPUT_FOLDER\n";
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+
+    TestMedia media;
+    const QString madeFilm = media.create(TestMedia::Kind::MpegFilm, 60.0);
+    const QString madeTranslation = media.create(TestMedia::Kind::Mp3, 60.0);
+    if (madeFilm.isEmpty() || madeTranslation.isEmpty()) {
+        err << "could not make the media: " << media.lastError() << "\n";
+        return 1;
+    }
+    // Names a reader recognises in the text boxes, rather than the generator's own.
+    QTemporaryDir shown(QDir::tempPath() + "/films-XXXXXX");
+    const QString film = shown.filePath("film.mpg");
+    const QString translation = shown.filePath("translation.mp3");
+    if (!QFile::copy(madeFilm, film) || !QFile::copy(madeTranslation, translation))
+        return 1;
+
+    ScriptedFileDialog *dialog = nullptr;
+    Form1 form(createMediaPlayer, [&dialog](QWidget *) {
+        auto scripted = std::make_unique<ScriptedFileDialog>();
+        dialog = scripted.get();
+        return scripted;
+    });
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    auto click = [&form](const char *name) { form.findChild<QPushButton *>(name)->click(); };
+
+    dialog->answers = {film, translation};
+    click("Browse1");
+    click("Browse2");
+    click("btnPlay");
+    QTest::qWait(3000);
+    auto *movie = form.findChild<MediaPlayerControl *>("MediaPlayer1");
+    auto *translationPlayer = form.findChild<MediaPlayerControl *>("MediaPlayer2");
+    translationPlayer->setPosition(movie->getPosition() - 1.5);
+    QTest::qWait(1200);
+    click("btnRemember");
+    QTest::qWait(600);
+    if (!saveWindowPicture(&form, out + "/main-window.png"))
+        return 1;
+
+    click("btnPause");
+    form.findChild<QAction *>("About")->trigger();
+    QTest::qWait(800);
+    QWidget *about = form.aboutBox();
+    if (!about || !saveWindowPicture(about, out + "/about.png"))
+        return 1;
+    return 0;
+}
