@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "player/MediaPlayerControl.h"
 #include "tests/app/ScriptedFileDialog.h"
+#include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 
 #include <QAction>
@@ -48,6 +49,7 @@ private slots:
     }
 
     void cleanup() { form.reset(); }
+    void cleanupTestCase() { keepGlDriverLoaded(); }
 
     // Remember an offset of about +3 s, then Synchronization puts the translation back at
     // the film's position plus that offset after it has been moved away.
