@@ -22,6 +22,8 @@ bool BenchOptions::parse(int argc, char **argv)
             matrixPlaySeconds = 6;
             autoSeconds = 30;
             resourceSeconds = 15;
+        } else if (arg == "--detail") {
+            detail = true;
         } else if (arg == "--reference-only") {
             referenceOnly = true;
         } else if (const char *v = value("--media")) {
@@ -36,10 +38,17 @@ bool BenchOptions::parse(int argc, char **argv)
             autoSeconds = std::atoi(v);
         } else if (const char *v = value("--matrix-play")) {
             matrixPlaySeconds = std::atoi(v);
+        } else if (const char *v = value("--only")) {
+            only = v;
+        } else if (const char *v = value("--film")) {
+            filmFilter = v;
+        } else if (const char *v = value("--translation")) {
+            translationFilter = v;
         } else {
             std::cerr << "usage: voxtandem-bench [--quick] [--media DIR] [--sink NAME] "
                          "[--report FILE] [--play S] [--auto S] [--matrix-play S] "
-                         "[--reference-only]\n";
+                         "[--reference-only] [--only resources,sync,auto,long,matrix] "
+                         "[--film NAME] [--translation NAME] [--detail]\n";
             return false;
         }
     }
@@ -48,4 +57,12 @@ bool BenchOptions::parse(int argc, char **argv)
         return false;
     }
     return true;
+}
+
+bool BenchOptions::runs(const std::string &part) const
+{
+    if (only.empty())
+        return true;
+    const std::string list = "," + only + ",";
+    return list.find("," + part + ",") != std::string::npos;
 }

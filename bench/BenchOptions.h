@@ -9,11 +9,20 @@ struct BenchOptions {
     std::string sink;
     std::string reportPath; // also write the Markdown report here
     int filmSeconds = 600;
-    int playSeconds = 60;        // after Remember + Synchronization
-    int matrixPlaySeconds = 20;  // each film x translation pair
+    int playSeconds = 60;       // after Remember + Synchronization
+    int matrixPlaySeconds = 20; // each film x translation pair
     int autoSeconds = 300;
     int resourceSeconds = 60;
     bool referenceOnly = false;
+    // Parts to run (resources, sync, auto, long, matrix); empty: all of them.
+    std::string only;
+    // Only the matrix pairs whose film / translation name contains these.
+    std::string filmFilter;
+    std::string translationFilter;
+    // Print every error, gap and heard-after time to stderr.
+    bool detail = false;
+
+    bool runs(const std::string &part) const;
 
     // False and a message on stderr for an unknown argument.
     bool parse(int argc, char **argv);

@@ -11,14 +11,16 @@ namespace {
 
 // A placement not heard within this long is counted as misplaced sound.
 constexpr double lateLimit = 2.0;
+// How much earlier than it is played a sound may appear in the recording.
+constexpr double earlyDating = 0.25;
 
 struct Heard {
     double time;     // recording seconds
     double position; // the file's own timeline
 };
 
-std::vector<Heard> heardPositions(const std::vector<float> &samples,
-                                  const SignalLayout::Band &band, const FileCalibration &file)
+std::vector<Heard> heardPositions(const std::vector<float> &samples, const SignalLayout::Band &band,
+                                  const FileCalibration &file)
 {
     std::vector<Heard> out;
     for (const auto &burst : BurstDetector(band).detect(samples.data(), samples.size(), 0.0)) {
@@ -90,9 +92,8 @@ PlacementAnalysis::Result PlacementAnalysis::analyse(const std::vector<float> &s
     result.filmBursts = static_cast<int>(film.size());
     result.translationBursts = static_cast<int>(translation.size());
     const PilotTracker pilot(samples.data(), samples.size());
-    const double recordingEnd =
-        std::min(endTime - firstSampleTime,
-                 static_cast<double>(samples.size()) / SignalLayout::sampleRate);
+    const double recordingEnd = std::min(
+        endTime - firstSampleTime, static_cast<double>(samples.size()) / SignalLayout::sampleRate);
 
     const double measureStart = std::max(0.0, placements.front().at - firstSampleTime);
     for (const auto &gap : pilot.gaps(measureStart, recordingEnd)) {
@@ -109,8 +110,8 @@ PlacementAnalysis::Result PlacementAnalysis::analyse(const std::vector<float> &s
     std::vector<std::pair<double, double>> longestStretch;
     for (std::size_t i = 0; i < placements.size(); ++i) {
         const double from = std::max(0.0, placements[i].at - firstSampleTime);
-        const double to = i + 1 < placements.size() ? placements[i + 1].at - firstSampleTime
-                                                    : recordingEnd;
+        const double to =
+            i + 1 < placements.size() ? placements[i + 1].at - firstSampleTime : recordingEnd;
         if (to <= from)
             continue;
         // What was heard before the placement took effect still belongs to the one before.
@@ -127,7 +128,17 @@ PlacementAnalysis::Result PlacementAnalysis::analyse(const std::vector<float> &s
             const auto filmPosition = filmPositionAt(film, heard.time);
             if (!filmPosition)
                 continue;
-            const double error = (heard.position - (*filmPosition + placements[i].offset)) * 1000.0;
+            double error = (heard.position - (*filmPosition + placements[i].offset)) * 1000.0;
+            // The recording is dated by when the monitor hands over its samples, which can
+            // be a little before the sink plays them: the next placement's sound may seem to
+            // come just before its call. It is that placement's sound, and counts for it.
+            if (i + 1 < placements.size() && heard.time >= to - earlyDating &&
+                std::abs(error) > 50.0) {
+                const double next =
+                    (heard.position - (*filmPosition + placements[i + 1].offset)) * 1000.0;
+                if (std::abs(next) < 50.0)
+                    error = next;
+            }
             // Until the placement is heard the translation goes on where the previous one
             // put it; that sound belongs to the previous placement.
             if (i > 0 && heard.time < from + lateLimit && std::abs(error) > 50.0) {

@@ -19,6 +19,7 @@ public:
     void add(const ScenarioResult &result) { results_.push_back(result); }
     void setResourceUse(const ResourceUse &use) { resources_ = use; haveResources_ = true; }
     void write(std::ostream &out) const;
+    const std::vector<ScenarioResult> &results() const { return results_; }
 
 private:
     void writeTable(std::ostream &out) const;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <clocale>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 
@@ -27,6 +28,20 @@ std::vector<ScenarioRunner::Track> calibrated(const std::vector<MediaGenerator::
         out.push_back({m, std::move(calibration)});
     }
     return out;
+}
+
+void printDetail(const ScenarioResult &r)
+{
+    auto list = [](const char *what, const std::vector<double> &values) {
+        std::cerr << "    " << what << ":";
+        for (double v : values)
+            std::cerr << ' ' << std::round(v * 100.0) / 100.0;
+        std::cerr << '\n';
+    };
+    std::cerr << "  " << r.scenario << " | " << r.film << " | " << r.translation << '\n';
+    list("errors ms", r.measured.errorsMs);
+    list("gaps ms", r.measured.gapsMs);
+    list("heard after ms", r.measured.heardAfterMs);
 }
 
 } // namespace
@@ -55,48 +70,60 @@ int main(int argc, char **argv)
     const auto &translation = translations.size() > 2 ? translations[2] : translations.front();
 
     Report report;
-    std::cerr << "==> One mpv process, translation mixed in, " << options.resourceSeconds
-              << " s\n";
-    const auto reference = MpvReference::play(film.media.path, translation.media.path,
-                                              options.resourceSeconds, options.sink);
-    report.add({"One mpv process, mixed in (instrument check)", film.media.name,
-                translation.media.name, ScenarioResult::Kind::Reference,
-                PlacementAnalysis(film.calibration, translation.calibration)
-                    .analyse(reference.samples, reference.firstSampleTime,
-                             {{reference.startTime, 0.0}}, reference.endTime),
-                ""});
+    MpvReference::Run reference;
+    if (options.referenceOnly || options.runs("resources")) {
+        std::cerr << "==> One mpv process, translation mixed in, " << options.resourceSeconds
+                  << " s\n";
+        reference = MpvReference::play(film.media.path, translation.media.path,
+                                       options.resourceSeconds, options.sink);
+        report.add({"One mpv process, mixed in (instrument check)", film.media.name,
+                    translation.media.name, ScenarioResult::Kind::Reference,
+                    PlacementAnalysis(film.calibration, translation.calibration)
+                        .analyse(reference.samples, reference.firstSampleTime,
+                                 {{reference.startTime, 0.0}}, reference.endTime),
+                    ""});
+    }
 
     if (!options.referenceOnly) {
-        std::cerr << "==> The window's two players, " << options.resourceSeconds << " s\n";
-        const auto players =
-            PlayOnlyRun::measure(film.media.path, translation.media.path, options.resourceSeconds);
-        report.setResourceUse({players.cpuSeconds, players.peakKilobytes,
-                               reference.usage.cpuSeconds, reference.usage.peakKilobytes,
-                               static_cast<double>(options.resourceSeconds)});
+        if (options.runs("resources")) {
+            std::cerr << "==> The window's two players, " << options.resourceSeconds << " s\n";
+            const auto players = PlayOnlyRun::measure(film.media.path, translation.media.path,
+                                                      options.resourceSeconds);
+            report.setResourceUse({players.cpuSeconds, players.peakKilobytes,
+                                   reference.usage.cpuSeconds, reference.usage.peakKilobytes,
+                                   static_cast<double>(options.resourceSeconds)});
+        }
 
         std::cerr << "==> Scenarios\n";
         ScenarioRunner runner(options);
-        for (const auto &r : runner.rememberAndSynchronize(
-                 film, translation, 7.3, options.playSeconds, 0,
-                 "Remember + Synchronization, " + std::to_string(options.playSeconds) + " s play"))
-            report.add(r);
-        report.add(runner.autoWhileInStep(film, translation, options.autoSeconds));
-        if (!longTranslation.empty())
-            for (const auto &r : runner.rememberAndSynchronize(
-                     film, longTranslation.front(), 5395.0, options.matrixPlaySeconds, 0,
-                     "Placement 90 min into 2 h VBR MP3"))
+        if (options.runs("sync"))
+            for (const auto &r :
+                 runner.rememberAndSynchronize(film, translation, 7.3, options.playSeconds, 0,
+                                               "Remember + Synchronization, " +
+                                                   std::to_string(options.playSeconds) + " s play"))
+                report.add(r);
+        if (options.runs("auto"))
+            report.add(runner.autoWhileInStep(film, translation, options.autoSeconds));
+        if (!longTranslation.empty() && options.runs("long"))
+            for (const auto &r : runner.rememberAndSynchronize(film, longTranslation.front(),
+                                                               5395.0, options.matrixPlaySeconds, 0,
+                                                               "Placement 90 min into 2 h VBR MP3"))
                 report.add(r);
         for (const auto &f : films)
             for (const auto &t : translations)
-                for (const auto &r :
-                     runner.rememberAndSynchronize(f, t, 7.3, options.matrixPlaySeconds,
-                                                   options.matrixPlaySeconds,
-                                                   "Remember + Synchronization, " +
-                                                       std::to_string(options.matrixPlaySeconds) +
-                                                       " s play"))
-                    report.add(r);
+                if (options.runs("matrix") &&
+                    f.media.name.find(options.filmFilter) != std::string::npos &&
+                    t.media.name.find(options.translationFilter) != std::string::npos)
+                    for (const auto &r : runner.rememberAndSynchronize(
+                             f, t, 7.3, options.matrixPlaySeconds, options.matrixPlaySeconds,
+                             "Remember + Synchronization, " +
+                                 std::to_string(options.matrixPlaySeconds) + " s play"))
+                        report.add(r);
     }
 
+    if (options.detail)
+        for (const auto &r : report.results())
+            printDetail(r);
     std::cout << "\n";
     report.write(std::cout);
     if (!options.reportPath.empty()) {
