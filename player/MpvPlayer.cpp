@@ -27,13 +27,23 @@ constexpr double kMaxVolume = 100.0;
 
 // A placement this close to where a playing file already is would be heard as a gap if
 // it seeked; it is made up by a short change of speed instead.
-constexpr double kNudgeLimit = 0.008;
+constexpr double kNudgeLimit = 0.010;
 // Closer than this nothing is done at all.
 constexpr double kIgnorableGap = 0.0005;
-// How long a correction should take, and the bounds of the speed change for it.
-constexpr double kNudgeSeconds = 0.25;
-constexpr double kMinSpeedChange = 0.005;
-constexpr double kMaxSpeedChange = 0.05;
+// How long a correction should take, and the bounds of the speed change for it: 2 % is a
+// third of a semitone for half a second, not heard as a change of pitch.
+constexpr double kNudgeSeconds = 0.5;
+constexpr double kMinSpeedChange = 0.002;
+constexpr double kMaxSpeedChange = 0.02;
+
+// Right after playback restarts the audio clock still settles; where a seek was really
+// heard is read this long after.
+constexpr auto kLandingSettle = std::chrono::milliseconds(100);
+// and on this many of its reports.
+constexpr int kLandingReports = 5;
+// Beyond this a seek takes long enough to be a fault, not a delay worth aiming ahead for.
+constexpr double kMaxSeekLatency = 0.05;
+constexpr auto kSlowSeek = std::chrono::milliseconds(30);
 
 QByteArray secondsArgument(double seconds)
 {
@@ -148,6 +158,7 @@ bool MpvPlayer::open(const QString &path)
     }
     setPlayState(Stopped);
     endNudge();
+    m_landing.reset();
     m_positionAfterLoad.reset();
     m_duration = 0.0;
     m_hasAudioClock = false;
@@ -211,6 +222,8 @@ void MpvPlayer::onPropertyChanged(ObservedProperty property, const QVariant &val
         if (value.isValid() && m_content == Content::Ready) {
             m_hasAudioClock = true;
             m_clock.report(value.toDouble(), now());
+            if (m_landing)
+                checkLanding();
         }
         break;
     case ObservedProperty::TimePos:
@@ -252,8 +265,51 @@ void MpvPlayer::onPropertyChanged(ObservedProperty property, const QVariant &val
 
 void MpvPlayer::onPlaybackRestarted()
 {
-    if (m_seeksTaken == m_seeksAsked)
-        m_clock.release(now());
+    if (m_seeksTaken != m_seeksAsked)
+        return;
+    m_clock.release(now());
+    if (m_landing && !m_landing->restartedAt)
+        m_landing->restartedAt = now();
+}
+
+void MpvPlayer::checkLanding()
+{
+    const auto at = now();
+    if (m_state != Playing || !m_landing->restartedAt ||
+        at - *m_landing->restartedAt < kLandingSettle ||
+        m_clock.reportsSinceJump() < kLandingReports)
+        return;
+    const double heard = m_clock.heard(at);
+    const Landing landing = *m_landing;
+    m_landing.reset();
+    const double due = landing.target + std::chrono::duration<double>(at - landing.askedAt).count();
+    const double behind = due - heard;
+    if (m_kind == MediaKind::Video) {
+        // A film must decode its picture from the last key frame before its sound can go
+        // on, and starts that sound with a picture: it is heard later than the position
+        // read had it. Reading true again is a jump, which others placed by it must hear of.
+        if (std::abs(behind) > kIgnorableGap) {
+            const double old = getPosition();
+            m_clock.moveTo(heard, at);
+            emit positionChanged(old, getPosition());
+        }
+        return;
+    }
+    // A seek that had to read far into the file (to find its place in a long VBR file) says
+    // nothing about the next one.
+    if (*landing.restartedAt - landing.askedAt < kSlowSeek)
+        m_seekLatency =
+            std::clamp(m_seekLatency + 0.5 * (landing.aimAhead + behind - m_seekLatency), 0.0,
+                       kMaxSeekLatency);
+    if (std::abs(behind) <= kIgnorableGap)
+        return;
+    if (std::abs(behind) <= kNudgeLimit) {
+        nudgeBy(behind);
+    } else if (!landing.retried) {
+        seekExactly(due);
+        if (m_landing)
+            m_landing->retried = true;
+    }
 }
 
 void MpvPlayer::onCommandFinished(quint64 replyId, bool ok)
@@ -281,6 +337,7 @@ void MpvPlayer::pause()
     if (m_state != Playing)
         return;
     endNudge();
+    m_landing.reset();
     m_core->setFlag(MpvName::Pause, true);
     m_clock.setRunning(false, now());
     setPlayState(Paused);
@@ -354,7 +411,17 @@ void MpvPlayer::seekExactly(double seconds)
     ++m_seeksAsked;
     m_atEnd = false;
     m_clock.holdAt(seconds, now());
-    m_core->command({MpvName::Seek, secondsArgument(seconds), MpvName::SeekAbsoluteExact},
+    m_landing.reset();
+    double aim = seconds;
+    if (m_state == Playing && m_content == Content::Ready) {
+        // The sound only stops while a file seeks: aim where the position read will be
+        // when it is heard again.
+        const double ahead = m_kind == MediaKind::AudioOnly ? m_seekLatency : 0.0;
+        if (m_duration <= 0 || seconds + ahead < m_duration)
+            aim += ahead;
+        m_landing = Landing{seconds, aim - seconds, now(), std::nullopt, false};
+    }
+    m_core->command({MpvName::Seek, secondsArgument(aim), MpvName::SeekAbsoluteExact},
                     m_seeksAsked);
 }
 

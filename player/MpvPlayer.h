@@ -61,6 +61,7 @@ private:
     void setPlayState(PlayState state);
     void setContent(Content content);
     void seekExactly(double seconds);
+    void checkLanding();
     void nudgeBy(double gap);
     void endNudge();
     void refreshControls();
@@ -103,4 +104,19 @@ private:
     // Seeks asked for and seeks the core has taken in; the clock waits for the last.
     quint64 m_seeksAsked = 0;
     quint64 m_seeksTaken = 0;
+
+    // A seek made while playing should be heard where the position read has gone on to
+    // meanwhile. Where it really starts is checked once the audio clock has settled after
+    // the restart.
+    struct Landing {
+        double target = 0.0;
+        double aimAhead = 0.0;
+        PlaybackClock::Clock::time_point askedAt{};
+        std::optional<PlaybackClock::Clock::time_point> restartedAt;
+        bool retried = false;
+    };
+    std::optional<Landing> m_landing;
+    // How long the translation's seeks take to be heard, learnt from the last ones; a seek
+    // aims that far ahead so it starts in step.
+    double m_seekLatency = 0.0;
 };

@@ -1,12 +1,18 @@
 #include "player/PlaybackClock.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
 // A report further behind than this is a real jump back (a restart inside the core), not
 // the lateness of the report, and is taken as it is.
 constexpr double kLatenessAllowance = 0.25;
+
+double secondsOf(PlaybackClock::Clock::time_point t)
+{
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
 
 double secondsBetween(PlaybackClock::Clock::time_point from, PlaybackClock::Clock::time_point to)
 {
@@ -15,8 +21,14 @@ double secondsBetween(PlaybackClock::Clock::time_point from, PlaybackClock::Cloc
 
 } // namespace
 
+void PlaybackClock::forgetReports()
+{
+    m_reportCount = 0;
+}
+
 void PlaybackClock::reset(double position)
 {
+    forgetReports();
     m_anchor = position;
     m_anchorTime = Clock::now();
     m_running = false;
@@ -26,6 +38,7 @@ void PlaybackClock::reset(double position)
 
 void PlaybackClock::holdAt(double position, Clock::time_point now)
 {
+    forgetReports();
     m_anchor = position;
     m_anchorTime = now;
     m_held = true;
@@ -36,8 +49,10 @@ void PlaybackClock::release(Clock::time_point now)
 {
     if (!m_held)
         return;
+    m_anchor = extrapolated(now);
     m_anchorTime = now;
     m_held = false;
+    forgetReports();
 }
 
 void PlaybackClock::setRunning(bool running, Clock::time_point now)
@@ -47,6 +62,7 @@ void PlaybackClock::setRunning(bool running, Clock::time_point now)
     m_anchor = extrapolated(now);
     m_anchorTime = now;
     m_running = running;
+    forgetReports();
 }
 
 void PlaybackClock::setSpeed(double speed, Clock::time_point now)
@@ -54,21 +70,45 @@ void PlaybackClock::setSpeed(double speed, Clock::time_point now)
     m_anchor = extrapolated(now);
     m_anchorTime = now;
     m_speed = speed;
+    forgetReports();
 }
 
 void PlaybackClock::report(double position, Clock::time_point now)
 {
     if (m_held)
         return;
-    if (position < m_floor - kLatenessAllowance)
+    if (position < m_floor - kLatenessAllowance) {
         m_floor = position;
+        forgetReports();
+    }
+    if (!m_running) {
+        m_anchor = position;
+        m_anchorTime = now;
+        return;
+    }
+    if (m_reportCount > 0 && std::abs(position - extrapolated(now)) > kLatenessAllowance)
+        forgetReports();
+    m_starts[static_cast<std::size_t>(m_reportCount % kReportWindow)] =
+        secondsOf(now) - position / m_speed;
+    ++m_reportCount;
+    const auto used = static_cast<std::size_t>(std::min(m_reportCount, kReportWindow));
+    std::array<double, kReportWindow> sorted = m_starts;
+    std::nth_element(sorted.begin(), sorted.begin() + used / 2, sorted.begin() + used);
+    // A late report is one whose playback seems to have started later.
+    m_anchor = (secondsOf(now) - sorted[used / 2]) * m_speed;
+    m_anchorTime = now;
+}
+
+void PlaybackClock::moveTo(double position, Clock::time_point now)
+{
     m_anchor = position;
     m_anchorTime = now;
+    m_floor = position;
 }
 
 double PlaybackClock::extrapolated(Clock::time_point now) const
 {
-    if (!m_running || m_held)
+    if (!m_running)
         return m_anchor;
     return m_anchor + std::max(0.0, secondsBetween(m_anchorTime, now)) * m_speed;
 }

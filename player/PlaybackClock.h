@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 
 // The position the listener hears, readable at any moment without asking the core.
@@ -14,7 +15,9 @@ public:
 
     // Forget everything: stand still at position.
     void reset(double position);
-    // A seek was asked for: stand at position, ignoring reports until release().
+    // A seek was asked for: the position is the target (carried on from the moment of the
+    // call while running, since the other track goes on meanwhile), and reports are
+    // ignored until release().
     void holdAt(double position, Clock::time_point now);
     // The seek is done: reports count again.
     void release(Clock::time_point now);
@@ -24,11 +27,25 @@ public:
     void setSpeed(double speed, Clock::time_point now);
     // A position reported by the core.
     void report(double position, Clock::time_point now);
+    // What is heard is known to be here, even if that is behind what was read before.
+    void moveTo(double position, Clock::time_point now);
 
     double position(Clock::time_point now) const;
+    // Where the reports since the last jump put the sound now, without the guard against
+    // reading backwards; how many reports that rests on.
+    double heard(Clock::time_point now) const { return extrapolated(now); }
+    int reportsSinceJump() const { return m_reportCount; }
 
 private:
     double extrapolated(Clock::time_point now) const;
+    void forgetReports();
+
+    // The core's reports scatter: now and then one comes several ms behind the sound (never
+    // ahead). The clock rests on the median of the last few, each taken as where playback
+    // started on the steady clock.
+    static constexpr int kReportWindow = 7;
+    std::array<double, kReportWindow> m_starts{};
+    int m_reportCount = 0;
 
     double m_anchor = 0.0;
     Clock::time_point m_anchorTime{};
