@@ -92,10 +92,13 @@ void PlaybackClock::report(double position, Clock::time_point now)
         secondsOf(now) - position / m_speed;
     ++m_reportCount;
     const auto used = static_cast<std::size_t>(std::min(m_reportCount, kReportWindow));
+    // A late report is one whose playback seems to have started later: the clock goes by
+    // the earliest start but one, so that a single odd report either way is passed over.
+    const std::size_t pick = used >= 4 ? 1 : used / 2;
     std::array<double, kReportWindow> sorted = m_starts;
-    std::nth_element(sorted.begin(), sorted.begin() + used / 2, sorted.begin() + used);
-    // A late report is one whose playback seems to have started later.
-    m_anchor = (secondsOf(now) - sorted[used / 2]) * m_speed;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(pick),
+                     sorted.begin() + static_cast<long>(used));
+    m_anchor = (secondsOf(now) - sorted[pick]) * m_speed;
     m_anchorTime = now;
 }
 

@@ -41,8 +41,8 @@ private:
     void forgetReports();
 
     // The core's reports scatter: now and then one comes several ms behind the sound (never
-    // ahead). The clock rests on the median of the last few, each taken as where playback
-    // started on the steady clock.
+    // ahead), and more often so in the first few hundred ms after a restart. The clock rests
+    // on the last few, each taken as where playback started on the steady clock.
     static constexpr int kReportWindow = 7;
     std::array<double, kReportWindow> m_starts{};
     int m_reportCount = 0;
