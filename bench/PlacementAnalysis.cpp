@@ -14,6 +14,11 @@ constexpr double lateLimit = 2.0;
 // How much earlier than it is played a sound may appear in the recording.
 constexpr double earlyDating = 0.25;
 
+// Bursts of one stretch of playback: heard within this long of each other, and starting
+// within this much of each other.
+constexpr double neighbourhood = 3.5;
+constexpr double sameTrack = 0.1;
+
 struct Heard {
     double time;     // recording seconds
     double position; // the file's own timeline
@@ -22,11 +27,25 @@ struct Heard {
 std::vector<Heard> heardPositions(const std::vector<float> &samples, const SignalLayout::Band &band,
                                   const FileCalibration &file)
 {
-    std::vector<Heard> out;
+    std::vector<Heard> all;
     for (const auto &burst : BurstDetector(band).detect(samples.data(), samples.size(), 0.0)) {
         const double position = file.timeOf(burst.second);
         if (position >= 0.0)
-            out.push_back({burst.time, position});
+            all.push_back({burst.time, position});
+    }
+    // A code tone read wrong (the translation's tones move by up to 2 % while the player
+    // corrects by a change of speed) names another second of the file. A burst whose
+    // playback start agrees with no other burst heard within a few seconds is such a
+    // misreading: any real placement is heard in every burst after it.
+    std::vector<Heard> out;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const double start = all[i].time - all[i].position;
+        bool agrees = false;
+        for (std::size_t j = 0; j < all.size() && !agrees; ++j)
+            agrees = j != i && std::abs(all[j].time - all[i].time) < neighbourhood &&
+                     std::abs(all[j].time - all[j].position - start) < sameTrack;
+        if (agrees)
+            out.push_back(all[i]);
     }
     return out;
 }
