@@ -76,9 +76,9 @@ struct Observation {
     ObservedProperty id;
 };
 
+// The clock (audio-pts, time-pos) is not observed: the core would wake the GUI thread with
+// every piece of sound it writes. The player asks for it at its own pace instead.
 constexpr Observation kObserved[] = {
-    {MpvName::TimePos, MPV_FORMAT_DOUBLE, ObservedProperty::TimePos},
-    {MpvName::AudioPts, MPV_FORMAT_DOUBLE, ObservedProperty::AudioPts},
     {MpvName::Duration, MPV_FORMAT_DOUBLE, ObservedProperty::Duration},
     {MpvName::Pause, MPV_FORMAT_FLAG, ObservedProperty::Pause},
     {MpvName::EofReached, MPV_FORMAT_FLAG, ObservedProperty::EofReached},

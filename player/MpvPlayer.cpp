@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int kRefreshMs = 100;
-// The core tells of a new audio clock only now and then; asking this often keeps the
-// carried-forward position close to what is heard.
+// The audio clock is asked for this often while playing: often enough that a few late
+// reports are outvoted within a tenth of a second, seldom enough to cost nothing.
 constexpr int kClockPollMs = 25;
 constexpr double kSmallStep = 5.0;
 constexpr double kLargeStep = 60.0;
@@ -39,6 +39,7 @@ constexpr double kMaxSpeedChange = 0.02;
 // Right after playback restarts the audio clock still settles; where a seek was really
 // heard is read this long after.
 constexpr auto kLandingSettle = std::chrono::milliseconds(100);
+constexpr auto kLandingRecheck = std::chrono::milliseconds(400);
 // and on this many of its reports.
 constexpr int kLandingReports = 5;
 // Beyond this a seek takes long enough to be a fault, not a delay worth aiming ahead for.
@@ -74,7 +75,7 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
     m_clockPoll.setInterval(kClockPollMs);
     connect(&m_clockPoll, &QTimer::timeout, this, [this] {
         if (m_content == Content::Ready && !m_clock.isHeld())
-            m_core->requestDouble(MpvName::AudioPts, ObservedProperty::AudioPts);
+            askForClock();
     });
     m_nudgeTimer.setSingleShot(true);
     m_nudgeTimer.setTimerType(Qt::PreciseTimer);
@@ -263,11 +264,21 @@ void MpvPlayer::onPropertyChanged(ObservedProperty property, const QVariant &val
     }
 }
 
+void MpvPlayer::askForClock()
+{
+    m_core->requestDouble(MpvName::AudioPts, ObservedProperty::AudioPts);
+    if (!m_hasAudioClock)
+        m_core->requestDouble(MpvName::TimePos, ObservedProperty::TimePos);
+}
+
 void MpvPlayer::onPlaybackRestarted()
 {
     if (m_seeksTaken != m_seeksAsked)
         return;
     m_clock.release(now());
+    // Paused, nothing polls: where the seek really landed is read once.
+    if (m_content == Content::Ready)
+        askForClock();
     if (m_landing && !m_landing->restartedAt)
         m_landing->restartedAt = now();
 }
@@ -276,7 +287,7 @@ void MpvPlayer::checkLanding()
 {
     const auto at = now();
     if (m_state != Playing || !m_landing->restartedAt ||
-        at - *m_landing->restartedAt < kLandingSettle ||
+        at - *m_landing->restartedAt < m_landing->settle ||
         m_clock.reportsSinceJump() < kLandingReports)
         return;
     const double heard = m_clock.heard(at);
@@ -293,18 +304,34 @@ void MpvPlayer::checkLanding()
             m_clock.moveTo(heard, at);
             emit positionChanged(old, getPosition());
         }
+        // The clock's first reports after a film's restart are the least sure: look again
+        // once more of them are in.
+        if (!landing.recheck)
+            m_landing = Landing{heard, 0.0, at, at, true, kLandingRecheck, true};
         return;
     }
     // A seek that had to read far into the file (to find its place in a long VBR file) says
     // nothing about the next one.
-    if (*landing.restartedAt - landing.askedAt < kSlowSeek)
+    if (!landing.recheck && *landing.restartedAt - landing.askedAt < kSlowSeek)
         m_seekLatency =
             std::clamp(m_seekLatency + 0.5 * (landing.aimAhead + behind - m_seekLatency), 0.0,
                        kMaxSeekLatency);
-    if (std::abs(behind) <= kIgnorableGap)
-        return;
-    if (std::abs(behind) <= kNudgeLimit) {
-        nudgeBy(behind);
+    // The first look comes early, on few reports; a second one, once any correction has
+    // been heard, makes up what the first could not see.
+    const auto recheckAfter = [&](std::chrono::milliseconds correcting) {
+        if (!landing.recheck)
+            m_landing = Landing{landing.target,
+                                landing.aimAhead,
+                                landing.askedAt,
+                                at,
+                                true,
+                                correcting + kLandingRecheck,
+                                true};
+    };
+    if (std::abs(behind) <= kIgnorableGap) {
+        recheckAfter(std::chrono::milliseconds(0));
+    } else if (std::abs(behind) <= kNudgeLimit) {
+        recheckAfter(nudgeBy(behind));
     } else if (!landing.retried) {
         seekExactly(due);
         if (m_landing)
@@ -387,14 +414,16 @@ void MpvPlayer::setPosition(double seconds)
     emit positionChanged(old, getPosition());
 }
 
-void MpvPlayer::nudgeBy(double gap)
+std::chrono::milliseconds MpvPlayer::nudgeBy(double gap)
 {
     // The new speed reaches the ear after the sound already buffered, and so does the
     // return to normal speed: timing both from here makes up exactly speed change x time.
     const double change =
         std::clamp(std::abs(gap) / kNudgeSeconds, kMinSpeedChange, kMaxSpeedChange);
     m_core->setDouble(MpvName::Speed, gap > 0 ? 1.0 + change : 1.0 - change);
-    m_nudgeTimer.start(static_cast<int>(std::lround(std::abs(gap) / change * 1000)));
+    const auto duration = std::chrono::milliseconds(std::lround(std::abs(gap) / change * 1000));
+    m_nudgeTimer.start(duration);
+    return duration;
 }
 
 void MpvPlayer::endNudge()
@@ -419,7 +448,8 @@ void MpvPlayer::seekExactly(double seconds)
         const double ahead = m_kind == MediaKind::AudioOnly ? m_seekLatency : 0.0;
         if (m_duration <= 0 || seconds + ahead < m_duration)
             aim += ahead;
-        m_landing = Landing{seconds, aim - seconds, now(), std::nullopt, false};
+        m_landing =
+            Landing{seconds, aim - seconds, now(), std::nullopt, false, kLandingSettle, false};
     }
     m_core->command({MpvName::Seek, secondsArgument(aim), MpvName::SeekAbsoluteExact},
                     m_seeksAsked);

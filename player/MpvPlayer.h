@@ -51,6 +51,7 @@ private:
     void onFileLoaded();
     void onFileFailed();
     void onPlaybackRestarted();
+    void askForClock();
     void onCommandFinished(quint64 replyId, bool ok);
 
     bool handleKey(int key);
@@ -62,7 +63,8 @@ private:
     void setContent(Content content);
     void seekExactly(double seconds);
     void checkLanding();
-    void nudgeBy(double gap);
+    // Returns how long the correction takes.
+    std::chrono::milliseconds nudgeBy(double gap);
     void endNudge();
     void refreshControls();
 
@@ -114,6 +116,9 @@ private:
         PlaybackClock::Clock::time_point askedAt{};
         std::optional<PlaybackClock::Clock::time_point> restartedAt;
         bool retried = false;
+        std::chrono::milliseconds settle{};
+        // A second look at a seek already checked once.
+        bool recheck = false;
     };
     std::optional<Landing> m_landing;
     // How long the translation's seeks take to be heard, learnt from the last ones; a seek

@@ -99,9 +99,20 @@ void PlayerControlsBar::showPosition(double position, double duration)
     if (m_seekBar->isSliderDown())
         return;
     const QSignalBlocker quiet(m_seekBar);
-    m_seekBar->setRange(0, static_cast<int>(std::lround(duration * kMillisecondsPerSecond)));
-    m_seekBar->setPageStep(std::max(1, m_seekBar->maximum() / 20));
-    m_seekBar->setValue(static_cast<int>(std::lround(shown * kMillisecondsPerSecond)));
+    const int end = static_cast<int>(std::lround(duration * kMillisecondsPerSecond));
+    if (end != m_seekBar->maximum()) {
+        m_seekBar->setRange(0, end);
+        m_seekBar->setPageStep(std::max(1, end / 20));
+    }
+    // Every repaint of the bar redraws the whole window around the film's picture; move
+    // the knob only when it would move on screen.
+    const int value = static_cast<int>(std::lround(shown * kMillisecondsPerSecond));
+    const int pixels = std::max(1, m_seekBar->width());
+    const auto pixelOf = [&](int v) {
+        return QStyle::sliderPositionFromValue(0, std::max(1, end), v, pixels);
+    };
+    if (value == 0 || pixelOf(value) != pixelOf(m_seekBar->value()))
+        m_seekBar->setValue(value);
 }
 
 void PlayerControlsBar::showVolume(double volume, bool muted)
