@@ -40,6 +40,9 @@ constexpr double kMaxSpeedChange = 0.02;
 // heard is read this long after.
 constexpr auto kLandingSettle = std::chrono::milliseconds(100);
 constexpr auto kLandingRecheck = std::chrono::milliseconds(400);
+// A film heard this far off its own steady course, this soon after its seek, has slipped.
+constexpr double kFilmSlip = 0.005;
+constexpr auto kFilmWatch = std::chrono::milliseconds(1500);
 // and on this many of its reports.
 constexpr int kLandingReports = 5;
 // Beyond this a seek takes long enough to be a fault, not a delay worth aiming ahead for.
@@ -160,6 +163,7 @@ bool MpvPlayer::open(const QString &path)
     setPlayState(Stopped);
     endNudge();
     m_landing.reset();
+    m_filmLine.reset();
     m_positionAfterLoad.reset();
     m_duration = 0.0;
     m_hasAudioClock = false;
@@ -225,6 +229,8 @@ void MpvPlayer::onPropertyChanged(ObservedProperty property, const QVariant &val
             m_clock.report(value.toDouble(), now());
             if (m_landing)
                 checkLanding();
+            else if (m_kind == MediaKind::Video)
+                watchFilm();
         }
         break;
     case ObservedProperty::TimePos:
@@ -283,6 +289,27 @@ void MpvPlayer::onPlaybackRestarted()
         m_landing->restartedAt = now();
 }
 
+void MpvPlayer::watchFilm()
+{
+    // A film's sound may still slip after its restart (by a whole picture, a few hundred ms
+    // later, as the core settles its picture and sound): the translation, placed by the
+    // film, must hear of that as of a jump.
+    const auto at = now();
+    if (!m_filmLine || at - m_filmLine->landedAt > kFilmWatch)
+        return;
+    if (m_state != Playing || m_nudgeTimer.isActive() || !m_clock.isSettled())
+        return;
+    const double heard = m_clock.heard(at);
+    const double due =
+        m_filmLine->position + std::chrono::duration<double>(at - m_filmLine->at).count();
+    if (std::abs(heard - due) <= kFilmSlip)
+        return;
+    const double old = getPosition();
+    m_clock.moveTo(heard, at);
+    m_filmLine = Line{heard, at, m_filmLine->landedAt};
+    emit positionChanged(old, getPosition());
+}
+
 void MpvPlayer::checkLanding()
 {
     const auto at = now();
@@ -304,10 +331,7 @@ void MpvPlayer::checkLanding()
             m_clock.moveTo(heard, at);
             emit positionChanged(old, getPosition());
         }
-        // The clock's first reports after a film's restart are the least sure: look again
-        // once more of them are in.
-        if (!landing.recheck)
-            m_landing = Landing{heard, 0.0, at, at, true, kLandingRecheck, true};
+        m_filmLine = Line{heard, at, at};
         return;
     }
     // A seek that had to read far into the file (to find its place in a long VBR file) says
@@ -365,6 +389,7 @@ void MpvPlayer::pause()
         return;
     endNudge();
     m_landing.reset();
+    m_filmLine.reset();
     m_core->setFlag(MpvName::Pause, true);
     m_clock.setRunning(false, now());
     setPlayState(Paused);
@@ -441,6 +466,7 @@ void MpvPlayer::seekExactly(double seconds)
     m_atEnd = false;
     m_clock.holdAt(seconds, now());
     m_landing.reset();
+    m_filmLine.reset();
     double aim = seconds;
     if (m_state == Playing && m_content == Content::Ready) {
         // The sound only stops while a file seeks: aim where the position read will be

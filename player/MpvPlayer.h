@@ -63,6 +63,7 @@ private:
     void setContent(Content content);
     void seekExactly(double seconds);
     void checkLanding();
+    void watchFilm();
     // Returns how long the correction takes.
     std::chrono::milliseconds nudgeBy(double gap);
     void endNudge();
@@ -121,6 +122,14 @@ private:
         bool recheck = false;
     };
     std::optional<Landing> m_landing;
+    // Where the film was last known to be heard after its last seek; its sound should go on
+    // steadily from there.
+    struct Line {
+        double position = 0.0;
+        PlaybackClock::Clock::time_point at{};
+        PlaybackClock::Clock::time_point landedAt{};
+    };
+    std::optional<Line> m_filmLine;
     // How long the translation's seeks take to be heard, learnt from the last ones; a seek
     // aims that far ahead so it starts in step.
     double m_seekLatency = 0.0;

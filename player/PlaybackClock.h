@@ -35,6 +35,8 @@ public:
     // reading backwards; how many reports that rests on.
     double heard(Clock::time_point now) const { return extrapolated(now); }
     int reportsSinceJump() const { return m_reportCount; }
+    // As many reports since the last jump as the clock ever goes by.
+    bool isSettled() const { return m_reportCount >= kReportWindow; }
 
 private:
     double extrapolated(Clock::time_point now) const;
