@@ -429,8 +429,16 @@ void MpvPlayer::setPosition(double seconds)
     const double old = getPosition();
     const double gap = target - old;
     if (m_state == Playing && !m_clock.isHeld() && !m_atEnd && std::abs(gap) <= kNudgeLimit) {
-        if (std::abs(gap) > kIgnorableGap)
-            nudgeBy(gap);
+        // A look still to come at where the last seek was heard would measure against the
+        // place asked for before this one: look instead, once the correction is heard,
+        // whether it got the translation there.
+        m_landing.reset();
+        m_filmLine.reset();
+        const auto at = now();
+        const auto correcting =
+            std::abs(gap) > kIgnorableGap ? nudgeBy(gap) : std::chrono::milliseconds(0);
+        if (m_kind == MediaKind::AudioOnly)
+            m_landing = Landing{target, 0.0, at, at, true, correcting + kLandingRecheck, true};
         // The position read stays the one heard; it reaches the target as the speed works.
         emit positionChanged(old, getPosition());
         return;
