@@ -1,4 +1,5 @@
 #include "player/MediaPlayerFactory.h"
+#include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 
 #include <QApplication>
@@ -9,9 +10,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <clocale>
-#include <cstring>
-#include <dlfcn.h>
-#include <link.h>
 #include <memory>
 
 Q_DECLARE_METATYPE(TestMedia::Kind)
@@ -73,19 +71,6 @@ bool showsPicture(MediaPlayerControl *player)
             if (qGray(frame.pixel(x, y)) > 40)
                 return true;
     return false;
-}
-
-// Mesa's GL driver is unloaded at exit; a leak inside it then shows without a library name
-// and cannot be suppressed by one. Keeping the driver loaded keeps its name on the report.
-void keepGlDriverLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *) -> int {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
 }
 
 } // namespace
