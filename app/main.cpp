@@ -7,6 +7,10 @@
 
 int main(int argc, char *argv[])
 {
+    // The film's picture is drawn into an X11 window inside ours; under Wayland the
+    // window runs through XWayland. A platform the user names still wins.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     // QApplication sets the C library's locale from the environment; the player library
     // reads and writes numbers through it and needs the "C" decimal point.

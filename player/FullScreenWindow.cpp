@@ -27,6 +27,10 @@ void FullScreenWindow::present(QWidget *picture, QWidget *controls, QScreen *scr
     m_picture = picture;
     m_controls = controls;
     picture->setParent(this);
+    // The picture is a native window drawn by the core; the controls shown over it must be
+    // one too, or they would be hidden under it.
+    controls->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    controls->setAttribute(Qt::WA_NativeWindow);
     controls->setParent(this);
     picture->installEventFilter(this);
     for (QWidget *child : picture->findChildren<QWidget *>())

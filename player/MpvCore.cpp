@@ -50,11 +50,19 @@ constexpr Option kCommonOptions[] = {
 #endif
 };
 
+// The film is drawn by the core itself into a window inside the player (see showPictureIn),
+// the way mpv draws its own window; pointer and keys pass through it to the player.
+// Through the graphics card where there is one; where OpenGL is only emulated on the
+// processor, X11's plain image output draws the same picture for half the work.
 constexpr Option kPictureOptions[] = {
-    {"vo", "libmpv"},
+    {"vo", "gpu"},
+    {"gpu-sw", "yes"},
+    // The picture goes into an X11 window: only OpenGL on X11 can draw there.
+    {"gpu-api", "opengl"},
+    {"gpu-context", "x11egl,x11"},
     {"gpu-hwdec-interop", "no"},
-    // Decoding must never wait for the GUI thread to hand it picture buffers.
-    {"vd-lavc-dr", "no"},
+    {"cursor-autohide", "no"},
+    {"force-window", "no"},
 };
 
 // The translation player is sound only, even when it is handed a film.
@@ -124,12 +132,18 @@ MpvCore::MpvCore(Picture picture, QObject *parent) : QObject(parent)
 
 MpvCore::~MpvCore()
 {
+    shutDown();
+}
+
+void MpvCore::shutDown()
+{
     if (!m_handle)
         return;
     // Once this returns no callback is running or will run, so nothing can queue a drain
     // onto an object that is going away.
     mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
     mpv_terminate_destroy(m_handle);
+    m_handle = nullptr;
 }
 
 void MpvCore::setOptions(Picture picture)
@@ -143,6 +157,15 @@ void MpvCore::setOptions(Picture picture)
         for (const auto &option : kSoundOnlyOptions)
             mpv_set_option_string(m_handle, option.name, option.value);
     }
+}
+
+void MpvCore::showPictureIn(quint64 window)
+{
+    if (!m_handle)
+        return;
+    auto id = static_cast<int64_t>(window);
+    // Read when the picture's output starts, that is with the first file that has one.
+    mpv_set_option(m_handle, MpvName::Window, MPV_FORMAT_INT64, &id);
 }
 
 void MpvCore::observeProperties()

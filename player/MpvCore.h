@@ -22,8 +22,10 @@ public:
     ~MpvCore() override;
 
     bool isUsable() const { return m_handle != nullptr; }
-    // For the renderer of the picture; null when the core could not be made.
-    mpv_handle *handle() const { return m_handle; }
+    // Ends playback and the core at once, waiting for it; nothing works afterwards.
+    void shutDown();
+    // The film's picture is drawn into this native window (set before the first load).
+    void showPictureIn(quint64 window);
 
     // Runs a command asynchronously; commandFinished(replyId, ok) follows when replyId != 0.
     void command(const QList<QByteArray> &arguments, quint64 replyId = 0);

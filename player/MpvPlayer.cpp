@@ -95,9 +95,7 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
 
 MpvPlayer::~MpvPlayer()
 {
-    // The picture's render context belongs to the core and must go first.
-    if (m_video)
-        m_video->releaseRenderer();
+    // The core's picture window lives inside the player's: the core goes first.
     m_core.reset();
 }
 
@@ -107,8 +105,13 @@ void MpvPlayer::buildScreen()
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     if (m_kind == MediaKind::Video) {
-        m_video = new MpvVideoWidget(m_core.get(), m_screen);
+        m_video = new MpvVideoWidget(m_screen);
         m_video->installEventFilter(this);
+        connect(m_video, &MpvVideoWidget::nativeWindowClosing, this, [this] {
+            // Drawing on into a destroyed window is an X error, fatal to the program.
+            m_core->shutDown();
+            m_content = Content::Unplayable;
+        });
         m_screen->addWidget(m_video);
         QPalette dark = m_message->palette();
         dark.setColor(QPalette::Window, Qt::black);
@@ -116,14 +119,6 @@ void MpvPlayer::buildScreen()
         m_message->setPalette(dark);
         m_message->setAutoFillBackground(true);
         m_message->installEventFilter(this);
-        connect(m_video, &MpvVideoWidget::rendererCreated, this, [this] {
-            // Losing the old renderer made the core drop its video track while the
-            // selection still reads "auto": select nothing, then the track again.
-            if (m_content == Content::Ready) {
-                m_core->setString(MpvName::VideoTrack, "no");
-                m_core->setString(MpvName::VideoTrack, "auto");
-            }
-        });
     }
     m_screen->addWidget(m_message);
     m_screen->setCurrentWidget(m_kind == MediaKind::Video ? static_cast<QWidget *>(m_video)
@@ -169,6 +164,10 @@ bool MpvPlayer::open(const QString &path)
     m_hasAudioClock = false;
     m_atEnd = false;
     m_clock.reset(0.0);
+    if (m_video && !m_pictureWindowGiven) {
+        m_core->showPictureIn(m_video->nativeWindow());
+        m_pictureWindowGiven = true;
+    }
     setContent(Content::Loading);
     ++m_loadsAsked;
     m_core->setFlag(MpvName::Pause, true);
@@ -525,6 +524,7 @@ void MpvPlayer::enterFullScreen()
     m_layout->removeWidget(m_screen);
     m_layout->removeWidget(m_controls);
     m_fullScreen->present(m_screen, m_controls, screen);
+    m_video->keepCoreWindowShown();
 }
 
 void MpvPlayer::leaveFullScreen()
@@ -537,6 +537,7 @@ void MpvPlayer::leaveFullScreen()
     m_layout->addWidget(m_controls);
     m_screen->show();
     m_controls->show();
+    m_video->keepCoreWindowShown();
     setFocus();
 }
 

@@ -90,6 +90,7 @@ private:
     PlayState m_state = Stopped;
     PlaybackClock m_clock;
     double m_duration = 0.0;
+    bool m_pictureWindowGiven = false;
     bool m_hasAudioClock = false;
     bool m_atEnd = false;
     double m_volume = 100.0;

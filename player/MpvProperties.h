@@ -16,8 +16,8 @@ inline constexpr const char *Speed = "speed";
 inline constexpr const char *Volume = "volume";
 inline constexpr const char *Mute = "mute";
 
-// Set while playing.
-inline constexpr const char *VideoTrack = "vid";
+// Set before the first load.
+inline constexpr const char *Window = "wid";
 
 // Commands.
 inline constexpr const char *LoadFile = "loadfile";

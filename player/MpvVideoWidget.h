@@ -1,36 +1,27 @@
 #pragma once
 
-#include <QOpenGLWidget>
+#include <QWidget>
 
-class MpvCore;
-struct mpv_render_context;
-
-// Draws the core's picture. The render context lives exactly as long as the widget's GL
-// context: moving the widget into the full-screen window re-creates the GL context, so
-// the render context is freed with the old one and made again in initializeGL.
-class MpvVideoWidget : public QOpenGLWidget {
+// The place on the screen where the core draws the film's picture itself, into a window
+// of its own inside this one. Drawing there, instead of handing frames to the toolkit,
+// keeps the rest of the window out of every frame: nothing else is recomposed while the
+// film plays. The window stays the same when the widget moves into the full-screen window
+// and back, so the picture goes with it.
+class MpvVideoWidget : public QWidget {
     Q_OBJECT
 public:
-    MpvVideoWidget(MpvCore *core, QWidget *parent);
-    ~MpvVideoWidget() override;
+    explicit MpvVideoWidget(QWidget *parent);
 
-    // Frees the render context; must run before the core goes away.
-    void releaseRenderer();
+    // The native window for the core to draw into; made on first use.
+    quint64 nativeWindow();
+    void keepCoreWindowShown();
 
 signals:
-    // A render context was made for a GL context (at first showing and after each move
-    // between windows); the core may need to bring its picture back.
-    void rendererCreated();
+    // The native window is about to go (its top-level window is closing for good). The
+    // core's own window inside it goes with it, so the core must stop drawing before this
+    // returns.
+    void nativeWindowClosing();
 
 protected:
-    void initializeGL() override;
-    void paintGL() override;
-
-private:
-    static void onFrameReady(void *self);
-    void takeFrame();
-    static void *glProcAddress(void *self, const char *name);
-
-    MpvCore *m_core;
-    mpv_render_context *m_renderer = nullptr;
+    bool event(QEvent *event) override;
 };

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QOpenGLWidget>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -59,18 +59,41 @@ QString messageOf(MediaPlayerControl *player)
     return label && label->isVisible() ? label->text() : QString();
 }
 
-// True once the film's picture shows something other than black.
-bool showsPicture(MediaPlayerControl *player)
+QWidget *childOf(MediaPlayerControl *player, const char *className)
 {
-    auto *picture = player->findChild<QOpenGLWidget *>();
-    if (!picture || !picture->isVisible())
+    for (QWidget *child : player->findChildren<QWidget *>())
+        if (child->inherits(className))
+            return child;
+    return nullptr;
+}
+
+QWidget *pictureOf(MediaPlayerControl *player)
+{
+    return childOf(player, "MpvVideoWidget");
+}
+
+// True when what the screen shows where the widget is (its left part, if given a width)
+// has something other than black.
+bool showsSomething(QWidget *widget, int width = -1)
+{
+    if (!widget || !widget->isVisible() || !widget->screen())
         return false;
-    const QImage frame = picture->grabFramebuffer();
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    const QImage frame =
+        widget->screen()
+            ->grabWindow(0, at.x(), at.y(), width < 0 ? widget->width() : width, widget->height())
+            .toImage();
     for (int y = 0; y < frame.height(); y += 8)
         for (int x = 0; x < frame.width(); x += 8)
             if (qGray(frame.pixel(x, y)) > 40)
                 return true;
     return false;
+}
+
+// The core draws the picture into a window of its own: only the screen shows it.
+bool showsPicture(MediaPlayerControl *player)
+{
+    return showsSomething(pictureOf(player));
 }
 
 } // namespace
@@ -222,7 +245,7 @@ void MpvPlayerTest::showsFilesThatCannotPlay()
 void MpvPlayerTest::soundOnlyPlayerHasNoPicture()
 {
     Stage stage(MediaKind::AudioOnly);
-    QVERIFY(stage.player->findChildren<QOpenGLWidget *>().isEmpty());
+    QVERIFY(!pictureOf(stage.player));
     QVERIFY(stage.player->open(m_media->create(TestMedia::Kind::AviFilm, kClipSeconds)));
     QVERIFY(waitUntilLoaded(stage.player));
     stage.player->setDisplaySize(MediaPlayerControl::FullScreen);
@@ -484,6 +507,10 @@ void MpvPlayerTest::fullScreenKeysAndReturn()
     QVERIFY(fullScreen);
     QVERIFY(QTest::qWaitForWindowExposed(fullScreen));
     QCOMPARE(fullScreen->geometry(), fullScreen->screen()->geometry());
+    QTRY_VERIFY_WITH_TIMEOUT(showsPicture(stage.player), 3000);
+    // The controls show over the picture, not under it: their left end lies over the black
+    // border beside the 4:3 picture.
+    QTRY_VERIFY_WITH_TIMEOUT(showsSomething(childOf(stage.player, "PlayerControlsBar"), 64), 3000);
 
     QSignalSpy states(stage.player, &MediaPlayerControl::playStateChanged);
     QSignalSpy jumps(stage.player, &MediaPlayerControl::positionChanged);
@@ -510,7 +537,7 @@ void MpvPlayerTest::fullScreenKeysAndReturn()
     QTest::keyClick(fullScreen, Qt::Key_Escape);
     QCOMPARE(stage.player->getDisplaySize(), int(MediaPlayerControl::Windowed));
     QVERIFY(!fullScreen->isVisible());
-    QVERIFY(stage.player->isAncestorOf(stage.player->findChild<QOpenGLWidget *>()));
+    QVERIFY(stage.player->isAncestorOf(pictureOf(stage.player)));
     QTRY_VERIFY_WITH_TIMEOUT(showsPicture(stage.player), 3000);
     QTest::qWait(300);
     // Still playing from where it was, at the volume set in full screen.
