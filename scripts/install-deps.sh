@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libgl1-mesa-dri
+  qt6-base-dev qt6-base-dev-tools libxcb1-dev libgl1-mesa-dri
   libmpv-dev mpv ffmpeg
   xvfb xauth x11-utils pulseaudio pulseaudio-utils
   imagemagick fonts-dejavu-core
