@@ -55,8 +55,7 @@ constexpr Option kCommonOptions[] = {
 // Through the graphics card where there is one; where OpenGL is only emulated on the
 // processor, X11's plain image output draws the same picture for half the work.
 constexpr Option kPictureOptions[] = {
-    {"vo", "gpu"},
-    {"gpu-sw", "yes"},
+    {"vo", "gpu,x11"},
     // The picture goes into an X11 window: only OpenGL on X11 can draw there.
     {"gpu-api", "opengl"},
     {"gpu-context", "x11egl,x11"},

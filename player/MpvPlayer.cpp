@@ -17,9 +17,12 @@
 namespace {
 
 constexpr int kRefreshMs = 100;
-// The audio clock is asked for this often while playing: often enough that a few late
-// reports are outvoted within a tenth of a second, seldom enough to cost nothing.
+// The audio clock is asked for this often while a placement is still being checked: often
+// enough that a few late reports are outvoted within a few tenths of a second.
 constexpr int kClockPollMs = 25;
+// and this often while the sound goes steadily on, where each report costs the core and
+// the window a wake-up and tells little new.
+constexpr int kSteadyClockPollMs = 100;
 constexpr double kSmallStep = 5.0;
 constexpr double kLargeStep = 60.0;
 constexpr double kVolumeStep = 5.0;
@@ -38,13 +41,13 @@ constexpr double kMaxSpeedChange = 0.02;
 
 // Right after playback restarts the audio clock still settles; where a seek was really
 // heard is read this long after.
-constexpr auto kLandingSettle = std::chrono::milliseconds(100);
+constexpr auto kLandingSettle = std::chrono::milliseconds(200);
 constexpr auto kLandingRecheck = std::chrono::milliseconds(400);
+// Looks at one placement, corrections included.
+constexpr int kLandingLooks = 4;
 // A film heard this far off its own steady course, this soon after its seek, has slipped.
-constexpr double kFilmSlip = 0.005;
+constexpr double kFilmSlip = 0.001;
 constexpr auto kFilmWatch = std::chrono::milliseconds(1500);
-// and on this many of its reports.
-constexpr int kLandingReports = 5;
 // Beyond this a seek takes long enough to be a fault, not a delay worth aiming ahead for.
 constexpr double kMaxSeekLatency = 0.05;
 constexpr auto kSlowSeek = std::chrono::milliseconds(30);
@@ -79,6 +82,9 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
     connect(&m_clockPoll, &QTimer::timeout, this, [this] {
         if (m_content == Content::Ready && !m_clock.isHeld())
             askForClock();
+        const bool steady =
+            !m_landing && !m_filmLine && !m_nudgeTimer.isActive() && m_clock.isSettled();
+        m_clockPoll.setInterval(steady ? kSteadyClockPollMs : kClockPollMs);
     });
     m_nudgeTimer.setSingleShot(true);
     m_nudgeTimer.setTimerType(Qt::PreciseTimer);
@@ -108,8 +114,10 @@ void MpvPlayer::buildScreen()
         m_video = new MpvVideoWidget(m_screen);
         m_video->installEventFilter(this);
         connect(m_video, &MpvVideoWidget::nativeWindowClosing, this, [this] {
-            // Drawing on into a destroyed window is an X error, fatal to the program.
-            m_core->shutDown();
+            // Drawing on into a destroyed window is an X error, fatal to the program. (When
+            // the player itself goes, the core has gone first.)
+            if (m_core)
+                m_core->shutDown();
             m_content = Content::Unplayable;
         });
         m_screen->addWidget(m_video);
@@ -294,8 +302,12 @@ void MpvPlayer::watchFilm()
     // later, as the core settles its picture and sound): the translation, placed by the
     // film, must hear of that as of a jump.
     const auto at = now();
-    if (!m_filmLine || at - m_filmLine->landedAt > kFilmWatch)
+    if (!m_filmLine)
         return;
+    if (at - m_filmLine->landedAt > kFilmWatch) {
+        m_filmLine.reset();
+        return;
+    }
     if (m_state != Playing || m_nudgeTimer.isActive() || !m_clock.isSettled())
         return;
     const double heard = m_clock.heard(at);
@@ -313,8 +325,7 @@ void MpvPlayer::checkLanding()
 {
     const auto at = now();
     if (m_state != Playing || !m_landing->restartedAt ||
-        at - *m_landing->restartedAt < m_landing->settle ||
-        m_clock.reportsSinceJump() < kLandingReports)
+        at - *m_landing->restartedAt < m_landing->settle || !m_clock.isSettled())
         return;
     const double heard = m_clock.heard(at);
     const Landing landing = *m_landing;
@@ -335,26 +346,28 @@ void MpvPlayer::checkLanding()
     }
     // A seek that had to read far into the file (to find its place in a long VBR file) says
     // nothing about the next one.
-    if (!landing.recheck && *landing.restartedAt - landing.askedAt < kSlowSeek)
+    if (landing.looks == 0 && *landing.restartedAt - landing.askedAt < kSlowSeek)
         m_seekLatency =
             std::clamp(m_seekLatency + 0.5 * (landing.aimAhead + behind - m_seekLatency), 0.0,
                        kMaxSeekLatency);
-    // The first look comes early, on few reports; a second one, once any correction has
-    // been heard, makes up what the first could not see.
-    const auto recheckAfter = [&](std::chrono::milliseconds correcting) {
-        if (!landing.recheck)
+    // One look rests on a few hundred ms of reports and may be a little off; every
+    // correction is looked at again once it has been heard, until two looks agree that
+    // nothing is left to do.
+    const auto lookAgainAfter = [&](std::chrono::milliseconds correcting) {
+        if (landing.looks + 1 < kLandingLooks)
             m_landing = Landing{landing.target,
                                 landing.aimAhead,
                                 landing.askedAt,
                                 at,
                                 true,
                                 correcting + kLandingRecheck,
-                                true};
+                                landing.looks + 1};
     };
     if (std::abs(behind) <= kIgnorableGap) {
-        recheckAfter(std::chrono::milliseconds(0));
+        if (landing.looks == 0)
+            lookAgainAfter(std::chrono::milliseconds(0));
     } else if (std::abs(behind) <= kNudgeLimit) {
-        recheckAfter(nudgeBy(behind));
+        lookAgainAfter(nudgeBy(behind));
     } else if (!landing.retried) {
         seekExactly(due);
         if (m_landing)
@@ -437,7 +450,7 @@ void MpvPlayer::setPosition(double seconds)
         const auto correcting =
             std::abs(gap) > kIgnorableGap ? nudgeBy(gap) : std::chrono::milliseconds(0);
         if (m_kind == MediaKind::AudioOnly)
-            m_landing = Landing{target, 0.0, at, at, true, correcting + kLandingRecheck, true};
+            m_landing = Landing{target, 0.0, at, at, true, correcting + kLandingRecheck, 1};
         // The position read stays the one heard; it reaches the target as the speed works.
         emit positionChanged(old, getPosition());
         return;
@@ -450,6 +463,7 @@ std::chrono::milliseconds MpvPlayer::nudgeBy(double gap)
 {
     // The new speed reaches the ear after the sound already buffered, and so does the
     // return to normal speed: timing both from here makes up exactly speed change x time.
+    pollClockOften();
     const double change =
         std::clamp(std::abs(gap) / kNudgeSeconds, kMinSpeedChange, kMaxSpeedChange);
     m_core->setDouble(MpvName::Speed, gap > 0 ? 1.0 + change : 1.0 - change);
@@ -466,9 +480,16 @@ void MpvPlayer::endNudge()
     m_core->setDouble(MpvName::Speed, 1.0);
 }
 
+void MpvPlayer::pollClockOften()
+{
+    if (m_clockPoll.isActive() && m_clockPoll.interval() != kClockPollMs)
+        m_clockPoll.start(kClockPollMs);
+}
+
 void MpvPlayer::seekExactly(double seconds)
 {
     endNudge();
+    pollClockOften();
     ++m_seeksAsked;
     m_atEnd = false;
     m_clock.holdAt(seconds, now());
@@ -481,8 +502,7 @@ void MpvPlayer::seekExactly(double seconds)
         const double ahead = m_kind == MediaKind::AudioOnly ? m_seekLatency : 0.0;
         if (m_duration <= 0 || seconds + ahead < m_duration)
             aim += ahead;
-        m_landing =
-            Landing{seconds, aim - seconds, now(), std::nullopt, false, kLandingSettle, false};
+        m_landing = Landing{seconds, aim - seconds, now(), std::nullopt, false, kLandingSettle, 0};
     }
     m_core->command({MpvName::Seek, secondsArgument(aim), MpvName::SeekAbsoluteExact},
                     m_seeksAsked);
@@ -672,7 +692,7 @@ void MpvPlayer::setPlayState(PlayState state)
     m_state = state;
     m_controls->showPlaying(state == Playing);
     if (state == Playing)
-        m_clockPoll.start();
+        m_clockPoll.start(kClockPollMs);
     else
         m_clockPoll.stop();
     emit playStateChanged(old, state);

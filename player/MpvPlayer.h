@@ -62,6 +62,8 @@ private:
     void setPlayState(PlayState state);
     void setContent(Content content);
     void seekExactly(double seconds);
+    // Until the next placement has been checked, the clock is asked for often.
+    void pollClockOften();
     void checkLanding();
     void watchFilm();
     // Returns how long the correction takes.
@@ -119,8 +121,8 @@ private:
         std::optional<PlaybackClock::Clock::time_point> restartedAt;
         bool retried = false;
         std::chrono::milliseconds settle{};
-        // A second look at a seek already checked once.
-        bool recheck = false;
+        // Looks already taken at where this placement was heard.
+        int looks = 0;
     };
     std::optional<Landing> m_landing;
     // Where the film was last known to be heard after its last seek; its sound should go on

@@ -32,9 +32,8 @@ public:
 
     double position(Clock::time_point now) const;
     // Where the reports since the last jump put the sound now, without the guard against
-    // reading backwards; how many reports that rests on.
+    // reading backwards.
     double heard(Clock::time_point now) const { return extrapolated(now); }
-    int reportsSinceJump() const { return m_reportCount; }
     // As many reports since the last jump as the clock ever goes by.
     bool isSettled() const { return m_reportCount >= kReportWindow; }
 

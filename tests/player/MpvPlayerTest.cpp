@@ -573,6 +573,10 @@ void MpvPlayerTest::fullScreenManyTimes()
     QTRY_VERIFY_WITH_TIMEOUT(stage.player->getPosition() > before + 0.2, 3000);
     QCOMPARE(states.count(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(showsPicture(stage.player), 3000);
+    // Going away in full screen takes the full-screen window, and the picture's window in
+    // it, down with the player.
+    stage.player->setDisplaySize(MediaPlayerControl::FullScreen);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPicture(stage.player), 3000);
 }
 
 int main(int argc, char **argv)
