@@ -1,5 +1,6 @@
 #include "bench/BenchOptions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -22,6 +23,7 @@ bool BenchOptions::parse(int argc, char **argv)
             matrixPlaySeconds = 6;
             autoSeconds = 30;
             resourceSeconds = 15;
+            resourceRounds = 1;
         } else if (arg == "--detail") {
             detail = true;
         } else if (arg == "--reference-only") {
@@ -36,6 +38,8 @@ bool BenchOptions::parse(int argc, char **argv)
             playSeconds = std::atoi(v);
         } else if (const char *v = value("--auto")) {
             autoSeconds = std::atoi(v);
+        } else if (const char *v = value("--resource-rounds")) {
+            resourceRounds = std::max(1, std::atoi(v));
         } else if (const char *v = value("--matrix-play")) {
             matrixPlaySeconds = std::atoi(v);
         } else if (const char *v = value("--only")) {
@@ -47,7 +51,8 @@ bool BenchOptions::parse(int argc, char **argv)
         } else {
             std::cerr << "usage: voxtandem-bench [--quick] [--media DIR] [--sink NAME] "
                          "[--report FILE] [--play S] [--auto S] [--matrix-play S] "
-                         "[--reference-only] [--only resources,sync,auto,long,matrix] "
+                         "[--reference-only] [--resource-rounds N] [--only "
+                         "resources,sync,auto,long,matrix] "
                          "[--film NAME] [--translation NAME] [--detail]\n";
             return false;
         }

@@ -13,6 +13,9 @@ struct BenchOptions {
     int matrixPlaySeconds = 20; // each film x translation pair
     int autoSeconds = 300;
     int resourceSeconds = 60;
+    // CPU time on a shared machine varies from run to run: both sides are measured this
+    // many times, taking turns, and the medians compared.
+    int resourceRounds = 3;
     bool referenceOnly = false;
     // Parts to run (resources, sync, auto, long, matrix); empty: all of them.
     std::string only;

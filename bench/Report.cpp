@@ -67,8 +67,8 @@ void Report::writeTable(std::ostream &out) const
         out << "| " << r.scenario << (r.note.empty() ? "" : " (" + r.note + ")") << " | " << r.film
             << " | " << r.translation << " | " << m.errorsMs.size() << " | "
             << number(percentile(m.errorsMs, 0.5)) << " | " << number(percentile(size, 0.95))
-            << " | " << number(m.errorsMs.empty() ? NAN : largest(size)) << " | "
-            << m.gapsMs.size() << ", " << number(largest(m.gapsMs), 1) << " | "
+            << " | " << number(m.errorsMs.empty() ? NAN : largest(size)) << " | " << m.gapsMs.size()
+            << ", " << number(largest(m.gapsMs), 1) << " | "
             << (m.driftSpanSeconds >= 30.0 ? number(m.driftMsPerMinute, 3) : "-") << " | "
             << (m.heardAfterMs.empty() ? std::string("-")
                                        : number(percentile(m.heardAfterMs, 0.5), 0) + ", " +
@@ -94,6 +94,13 @@ void Report::writeResources(std::ostream &out) const
         << number(static_cast<double>(r.playerPeakKilobytes) /
                   static_cast<double>(r.mpvPeakKilobytes))
         << " |\n";
+    if (r.cpuRatios.size() > 1) {
+        out << "\nMedians of " << r.cpuRatios.size()
+            << " alternating rounds; CPU ratio of each round:";
+        for (double ratio : r.cpuRatios)
+            out << ' ' << number(ratio);
+        out << "\n";
+    }
 }
 
 void Report::writeTargets(std::ostream &out) const
@@ -132,15 +139,15 @@ void Report::writeTargets(std::ostream &out) const
             << verdict(allMeasured && worstP95 <= 3.0) << " |\n"
             << "| Placement error max <= 10 ms | " << number(worstMax) << " | "
             << verdict(allMeasured && worstMax <= 10.0) << " |\n"
-            << "| Dropout of a placement that seeks <= 20 ms | " << number(worstSeekGap, 1)
-            << " | " << verdict(worstSeekGap <= 20.0) << " |\n";
+            << "| Dropout of a placement that seeks <= 20 ms | " << number(worstSeekGap, 1) << " | "
+            << verdict(worstSeekGap <= 20.0) << " |\n";
     }
     if (anyAuto)
         out << "| Auto every 1 s while in step: 0 dropouts | " << autoGaps << " | "
             << verdict(autoGaps == 0) << " |\n";
     if (anyDrift)
-        out << "| Drift <= 1 ms per 10 min (0.1 ms/min) | " << number(worstDrift, 3)
-            << " ms/min | " << verdict(worstDrift <= 0.1) << " |\n";
+        out << "| Drift <= 1 ms per 10 min (0.1 ms/min) | " << number(worstDrift, 3) << " ms/min | "
+            << verdict(worstDrift <= 0.1) << " |\n";
     if (haveResources_) {
         const double cpu = resources_.playerCpuSeconds / resources_.mpvCpuSeconds;
         const double memory = static_cast<double>(resources_.playerPeakKilobytes) /

@@ -14,10 +14,16 @@ public:
         double mpvCpuSeconds = 0.0;
         long mpvPeakKilobytes = 0;
         double seconds = 0.0;
+        // The CPU ratio of each round; the figures above are the medians over the rounds.
+        std::vector<double> cpuRatios;
     };
 
     void add(const ScenarioResult &result) { results_.push_back(result); }
-    void setResourceUse(const ResourceUse &use) { resources_ = use; haveResources_ = true; }
+    void setResourceUse(const ResourceUse &use)
+    {
+        resources_ = use;
+        haveResources_ = true;
+    }
     void write(std::ostream &out) const;
     const std::vector<ScenarioResult> &results() const { return results_; }
 

@@ -6,6 +6,7 @@
 #include "bench/ScenarioRunner.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <fstream>
@@ -44,6 +45,12 @@ void printDetail(const ScenarioResult &r)
     list("heard after ms", r.measured.heardAfterMs);
 }
 
+template <typename T> T median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -70,30 +77,54 @@ int main(int argc, char **argv)
     const auto &translation = translations.size() > 2 ? translations[2] : translations.front();
 
     Report report;
-    MpvReference::Run reference;
     if (options.referenceOnly || options.runs("resources")) {
-        std::cerr << "==> One mpv process, translation mixed in, " << options.resourceSeconds
-                  << " s\n";
-        reference = MpvReference::play(film.media.path, translation.media.path,
-                                       options.resourceSeconds, options.sink);
-        report.add({"One mpv process, mixed in (instrument check)", film.media.name,
-                    translation.media.name, ScenarioResult::Kind::Reference,
-                    PlacementAnalysis(film.calibration, translation.calibration)
-                        .analyse(reference.samples, reference.firstSampleTime,
-                                 {{reference.startTime, 0.0}}, reference.endTime),
-                    ""});
+        std::vector<double> playerCpu, mpvCpu, ratios;
+        std::vector<long> playerMemory, mpvMemory;
+        for (int round = 0; round < options.resourceRounds; ++round) {
+            // Taking turns, so that a slow stretch of the machine weighs on both sides.
+            const bool referenceFirst = round % 2 == 0;
+            ChildProcess::Usage players;
+            auto measurePlayers = [&] {
+                if (options.referenceOnly)
+                    return;
+                std::cerr << "==> The window's two players, " << options.resourceSeconds << " s\n";
+                players = PlayOnlyRun::measure(film.media.path, translation.media.path,
+                                               options.resourceSeconds);
+            };
+            if (!referenceFirst)
+                measurePlayers();
+            std::cerr << "==> One mpv process, translation mixed in, " << options.resourceSeconds
+                      << " s\n";
+            const auto reference = MpvReference::play(film.media.path, translation.media.path,
+                                                      options.resourceSeconds, options.sink);
+            if (round == 0)
+                report.add({"One mpv process, mixed in (instrument check)", film.media.name,
+                            translation.media.name, ScenarioResult::Kind::Reference,
+                            PlacementAnalysis(film.calibration, translation.calibration)
+                                .analyse(reference.samples, reference.firstSampleTime,
+                                         {{reference.startTime, 0.0}}, reference.endTime),
+                            ""});
+            if (referenceFirst)
+                measurePlayers();
+            if (options.referenceOnly)
+                continue;
+            playerCpu.push_back(players.cpuSeconds);
+            playerMemory.push_back(players.peakKilobytes);
+            mpvCpu.push_back(reference.usage.cpuSeconds);
+            mpvMemory.push_back(reference.usage.peakKilobytes);
+            ratios.push_back(players.cpuSeconds / reference.usage.cpuSeconds);
+            std::cerr << "  round " << round + 1 << ": CPU " << players.cpuSeconds << " s vs "
+                      << reference.usage.cpuSeconds << " s, peak memory "
+                      << players.peakKilobytes / 1024 << " MiB vs "
+                      << reference.usage.peakKilobytes / 1024 << " MiB\n";
+        }
+        if (!playerCpu.empty())
+            report.setResourceUse({median(playerCpu), median(playerMemory), median(mpvCpu),
+                                   median(mpvMemory), static_cast<double>(options.resourceSeconds),
+                                   ratios});
     }
 
     if (!options.referenceOnly) {
-        if (options.runs("resources")) {
-            std::cerr << "==> The window's two players, " << options.resourceSeconds << " s\n";
-            const auto players = PlayOnlyRun::measure(film.media.path, translation.media.path,
-                                                      options.resourceSeconds);
-            report.setResourceUse({players.cpuSeconds, players.peakKilobytes,
-                                   reference.usage.cpuSeconds, reference.usage.peakKilobytes,
-                                   static_cast<double>(options.resourceSeconds)});
-        }
-
         std::cerr << "==> Scenarios\n";
         ScenarioRunner runner(options);
         if (options.runs("sync"))
