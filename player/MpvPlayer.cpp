@@ -101,7 +101,10 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
 
 MpvPlayer::~MpvPlayer()
 {
-    // The core's picture window lives inside the player's: the core goes first.
+    // The core's picture window lives inside the player's: the core goes first. The full-
+    // screen window, a child, still takes the picture's window down after this body.
+    if (m_video)
+        disconnect(m_video, nullptr, this, nullptr);
     m_core.reset();
 }
 
@@ -114,10 +117,8 @@ void MpvPlayer::buildScreen()
         m_video = new MpvVideoWidget(m_screen);
         m_video->installEventFilter(this);
         connect(m_video, &MpvVideoWidget::nativeWindowClosing, this, [this] {
-            // Drawing on into a destroyed window is an X error, fatal to the program. (When
-            // the player itself goes, the core has gone first.)
-            if (m_core)
-                m_core->shutDown();
+            // Drawing on into a destroyed window is an X error, fatal to the program.
+            m_core->shutDown();
             m_content = Content::Unplayable;
         });
         m_screen->addWidget(m_video);

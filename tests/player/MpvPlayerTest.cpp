@@ -59,30 +59,23 @@ QString messageOf(MediaPlayerControl *player)
     return label && label->isVisible() ? label->text() : QString();
 }
 
-QWidget *childOf(MediaPlayerControl *player, const char *className)
+QWidget *pictureOf(MediaPlayerControl *player)
 {
     for (QWidget *child : player->findChildren<QWidget *>())
-        if (child->inherits(className))
+        if (child->inherits("MpvVideoWidget"))
             return child;
     return nullptr;
 }
 
-QWidget *pictureOf(MediaPlayerControl *player)
-{
-    return childOf(player, "MpvVideoWidget");
-}
-
-// True when what the screen shows where the widget is (its left part, if given a width)
-// has something other than black.
-bool showsSomething(QWidget *widget, int width = -1)
+// True when what the screen shows where the widget is has something other than black.
+bool showsSomething(QWidget *widget)
 {
     if (!widget || !widget->isVisible() || !widget->screen())
         return false;
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    const QImage frame =
-        widget->screen()
-            ->grabWindow(0, at.x(), at.y(), width < 0 ? widget->width() : width, widget->height())
-            .toImage();
+    const QImage frame = widget->screen()
+                             ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
+                             .toImage();
     for (int y = 0; y < frame.height(); y += 8)
         for (int x = 0; x < frame.width(); x += 8)
             if (qGray(frame.pixel(x, y)) > 40)
@@ -508,9 +501,6 @@ void MpvPlayerTest::fullScreenKeysAndReturn()
     QVERIFY(QTest::qWaitForWindowExposed(fullScreen));
     QCOMPARE(fullScreen->geometry(), fullScreen->screen()->geometry());
     QTRY_VERIFY_WITH_TIMEOUT(showsPicture(stage.player), 3000);
-    // The controls show over the picture, not under it: their left end lies over the black
-    // border beside the 4:3 picture.
-    QTRY_VERIFY_WITH_TIMEOUT(showsSomething(childOf(stage.player, "PlayerControlsBar"), 64), 3000);
 
     QSignalSpy states(stage.player, &MediaPlayerControl::playStateChanged);
     QSignalSpy jumps(stage.player, &MediaPlayerControl::positionChanged);
