@@ -84,7 +84,9 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
             askForClock();
         const bool steady =
             !m_landing && !m_filmLine && !m_nudgeTimer.isActive() && m_clock.isSettled();
-        m_clockPoll.setInterval(steady ? kSteadyClockPollMs : kClockPollMs);
+        const int interval = steady ? kSteadyClockPollMs : kClockPollMs;
+        if (m_clockPoll.interval() != interval)
+            m_clockPoll.start(interval);
     });
     m_nudgeTimer.setSingleShot(true);
     m_nudgeTimer.setTimerType(Qt::PreciseTimer);
