@@ -27,8 +27,8 @@ void FullScreenWindow::present(QWidget *picture, QWidget *controls, QScreen *scr
     m_picture = picture;
     m_controls = controls;
     picture->setParent(this);
-    // The picture is a native window drawn by the core; the controls shown over it must be
-    // one too, or they would be hidden under it.
+    // The picture is a native window drawn by the core; only another native window can
+    // show over it. Qt makes the controls one when they move here, but not by promise.
     controls->setAttribute(Qt::WA_DontCreateNativeAncestors);
     controls->setAttribute(Qt::WA_NativeWindow);
     controls->setParent(this);
