@@ -47,6 +47,10 @@ constexpr Option kCommonOptions[] = {
 #ifdef Q_OS_LINUX
     // PulseAudio (or PipeWire's Pulse server) first; the trailing comma lets mpv fall back.
     {"ao", "pulse,alsa,"},
+    // PulseAudio's interpolated timing is off by up to a few ms for several seconds after
+    // every seek, and the audio clock with it: a placement checked in that time lands as far
+    // off. Asked of the server each time, the delay is true from the restart on.
+    {"pulse-latency-hacks", "yes"},
 #endif
 };
 
