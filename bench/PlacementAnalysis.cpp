@@ -71,6 +71,22 @@ std::optional<double> filmPositionAt(const std::vector<Heard> &film, double t)
     return std::nullopt;
 }
 
+// The players' reading at time t, between the two readings around it.
+std::optional<std::pair<double, double>>
+readingAt(const std::vector<PlacementAnalysis::Reading> &readings, double t)
+{
+    const auto after =
+        std::upper_bound(readings.begin(), readings.end(), t,
+                         [](double v, const PlacementAnalysis::Reading &r) { return v < r.at; });
+    if (after == readings.begin() || after == readings.end() || after->at - (after - 1)->at > 0.1)
+        return std::nullopt;
+    const auto &a = *(after - 1);
+    const auto &b = *after;
+    const double f = (t - a.at) / (b.at - a.at);
+    return std::pair{a.film + f * (b.film - a.film),
+                     a.translation + f * (b.translation - a.translation)};
+}
+
 double slopePerMinute(const std::vector<std::pair<double, double>> &points)
 {
     if (points.size() < 3)
@@ -101,7 +117,8 @@ PlacementAnalysis::PlacementAnalysis(const FileCalibration &film,
 PlacementAnalysis::Result PlacementAnalysis::analyse(const std::vector<float> &samples,
                                                      double firstSampleTime,
                                                      const std::vector<Placement> &placements,
-                                                     double endTime) const
+                                                     double endTime,
+                                                     const std::vector<Reading> &readings) const
 {
     Result result;
     if (placements.empty())
@@ -168,6 +185,9 @@ PlacementAnalysis::Result PlacementAnalysis::analyse(const std::vector<float> &s
             }
             result.errorsMs.push_back(error);
             stretch.emplace_back(heard.time, error);
+            if (const auto r = readingAt(readings, heard.time + firstSampleTime))
+                result.readingSkewMs.push_back(
+                    ((heard.position - r->second) - (*filmPosition - r->first)) * 1000.0);
         }
         if (to - from > result.driftSpanSeconds && stretch.size() >= 10) {
             result.driftSpanSeconds = to - from;

@@ -16,6 +16,12 @@ public:
         double at = 0.0;
         double offset = 0.0;
     };
+    // What the two players read at one moment (steady clock).
+    struct Reading {
+        double at = 0.0;
+        double film = 0.0;
+        double translation = 0.0;
+    };
 
     struct Result {
         std::vector<double> errorsMs;  // translation heard minus where it should be
@@ -24,6 +30,11 @@ public:
         std::vector<double> heardAfterMs; // placement call to the change being heard
         double driftMsPerMinute = 0.0;    // over the longest stretch without placements
         double driftSpanSeconds = 0.0;
+        // Per translation burst: how far the translation player's reading was from what
+        // was heard, minus the same for the film player. Zero when both readings tell the
+        // truth, whatever the recording's own dating; the placement error is this plus how
+        // far the readings themselves were from the offset asked for.
+        std::vector<double> readingSkewMs;
         int filmBursts = 0;
         int translationBursts = 0;
     };
@@ -32,7 +43,8 @@ public:
 
     // samples[0] was played at firstSampleTime (steady clock); measure until endTime.
     Result analyse(const std::vector<float> &samples, double firstSampleTime,
-                   const std::vector<Placement> &placements, double endTime) const;
+                   const std::vector<Placement> &placements, double endTime,
+                   const std::vector<Reading> &readings = {}) const;
 
 private:
     const FileCalibration &film_;

@@ -32,13 +32,20 @@ PlayerPair::PlayerPair(QWidget *parent)
       differentialOn_(checkable(this, false)), differentialOff_(checkable(this, true)),
       autoOn_(checkable(this, false)), autoOff_(checkable(this, true)),
       every1_(checkable(this, false)), every2_(checkable(this, true)),
-      every3_(checkable(this, false)), autoTimer_(new QTimer(this))
+      every3_(checkable(this, false)), autoTimer_(new QTimer(this)),
+      readTimer_(new QTimer(this))
 {
     auto *layout = new QVBoxLayout(this);
     movie_->setFixedSize(filmWidth, filmHeight);
     layout->addWidget(movie_);
     layout->addWidget(translation_);
     autoTimer_->setInterval(2000);
+    readTimer_->setInterval(20);
+    readTimer_->setTimerType(Qt::PreciseTimer);
+    connect(readTimer_, &QTimer::timeout, this, [this] {
+        readings_.push_back(
+            {SinkRecorder::steadyNow(), movie_->getPosition(), translation_->getPosition()});
+    });
 
     connect(autoTimer_, &QTimer::timeout, this, [this] {
         const double at = SinkRecorder::steadyNow();
@@ -85,6 +92,7 @@ void PlayerPair::playBoth()
 {
     movie_->play();
     translation_->play();
+    readTimer_->start();
 }
 
 void PlayerPair::logPlacement(double at, double offset)

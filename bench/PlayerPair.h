@@ -33,6 +33,7 @@ public:
     void seekFilmInFullScreen(double seconds);
 
     const std::vector<PlacementAnalysis::Placement> &placements() const { return placements_; }
+    const std::vector<PlacementAnalysis::Reading> &readings() const { return readings_; }
     double differential() const { return state_.rememberedDifferential; }
 
     static void waitSeconds(double seconds);
@@ -51,5 +52,7 @@ private:
     QAction *every2_;
     QAction *every3_;
     QTimer *autoTimer_;
+    QTimer *readTimer_;
     std::vector<PlacementAnalysis::Placement> placements_;
+    std::vector<PlacementAnalysis::Reading> readings_;
 };

@@ -59,8 +59,9 @@ void Report::write(std::ostream &out) const
 void Report::writeTable(std::ostream &out) const
 {
     out << "| Scenario | Film | Translation | Bursts | Error median ms | p95 ms | max ms | "
-           "Dropouts (n, longest ms) | Drift ms/min | Heard after ms (median, max) |\n"
-        << "|---|---|---|---|---|---|---|---|---|---|\n";
+           "Dropouts (n, longest ms) | Drift ms/min | Heard after ms (median, max) | "
+           "Reading skew max ms |\n"
+        << "|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const auto &r : results_) {
         const auto &m = r.measured;
         const auto size = magnitudes(m.errorsMs);
@@ -73,6 +74,9 @@ void Report::writeTable(std::ostream &out) const
             << (m.heardAfterMs.empty() ? std::string("-")
                                        : number(percentile(m.heardAfterMs, 0.5), 0) + ", " +
                                              number(largest(m.heardAfterMs), 0))
+            << " | "
+            << (m.readingSkewMs.empty() ? std::string("-")
+                                        : number(largest(magnitudes(m.readingSkewMs))))
             << " |\n";
     }
 }
@@ -106,7 +110,9 @@ void Report::writeResources(std::ostream &out) const
 void Report::writeTargets(std::ostream &out) const
 {
     out << "| Target | Worst measured | Result |\n|---|---|---|\n";
-    double worstMedian = 0.0, worstP95 = 0.0, worstMax = 0.0, worstSeekGap = 0.0, worstDrift = 0.0;
+    double worstMedian = 0.0, worstP95 = 0.0, worstMax = 0.0, worstSeekGap = 0.0, worstDrift = 0.0,
+           worstSkew = 0.0;
+    bool anySkew = false;
     std::size_t autoGaps = 0;
     bool anyPlacement = false, anyAuto = false, anyDrift = false, allMeasured = true;
     for (const auto &r : results_) {
@@ -126,6 +132,10 @@ void Report::writeTargets(std::ostream &out) const
         } else {
             worstSeekGap = std::max(worstSeekGap, largest(m.gapsAfterPlacementMs));
         }
+        if (!m.readingSkewMs.empty()) {
+            anySkew = true;
+            worstSkew = std::max(worstSkew, largest(magnitudes(m.readingSkewMs)));
+        }
         if (m.driftSpanSeconds >= 30.0) {
             anyDrift = true;
             worstDrift = std::max(worstDrift, std::abs(m.driftMsPerMinute));
@@ -142,6 +152,9 @@ void Report::writeTargets(std::ostream &out) const
             << "| Dropout of a placement that seeks <= 20 ms | " << number(worstSeekGap, 1) << " | "
             << verdict(worstSeekGap <= 20.0) << " |\n";
     }
+    if (anySkew)
+        out << "| getPosition() tells what is heard within 5 ms (translation against film) | "
+            << number(worstSkew) << " | " << verdict(worstSkew <= 5.0) << " |\n";
     if (anyAuto)
         out << "| Auto every 1 s while in step: 0 dropouts | " << autoGaps << " | "
             << verdict(autoGaps == 0) << " |\n";

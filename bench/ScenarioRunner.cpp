@@ -15,13 +15,15 @@ PlacementAnalysis::Result measure(const ScenarioRunner::Track &film,
                                   const ScenarioRunner::Track &translation,
                                   const SinkRecorder &recorder,
                                   const std::vector<PlacementAnalysis::Placement> &placements,
-                                  std::size_t first, std::size_t last, double endTime)
+                                  std::size_t first, std::size_t last, double endTime,
+                                  const std::vector<PlacementAnalysis::Reading> &readings)
 {
     const std::vector<PlacementAnalysis::Placement> part(
         placements.begin() + static_cast<long>(first),
         placements.begin() + static_cast<long>(std::min(last, placements.size())));
     return PlacementAnalysis(film.calibration, translation.calibration)
-        .analyse(recorder.samples(), recorder.firstSampleSteadyTime(), part, endTime);
+        .analyse(recorder.samples(), recorder.firstSampleSteadyTime(), part, endTime,
+                 readings);
 }
 
 } // namespace
@@ -67,11 +69,12 @@ std::vector<ScenarioResult> ScenarioRunner::rememberAndSynchronize(
     const auto &placements = pair.placements();
     results.push_back({label, film.media.name, translation.media.name,
                        ScenarioResult::Kind::Placement,
-                       measure(film, translation, recorder, placements, 0, beforeFollow, followAt),
+                       measure(film, translation, recorder, placements, 0, beforeFollow, followAt,
+                               pair.readings()),
                        ""});
     if (followSeconds > 0) {
         auto follow = measure(film, translation, recorder, placements, beforeFollow,
-                              placements.size(), end);
+                              placements.size(), end, pair.readings());
         results.push_back({"Full-screen follow, film moved 30 s", film.media.name,
                            translation.media.name, ScenarioResult::Kind::Placement, follow,
                            placements.size() > beforeFollow ? "" : "no follow seen"});
@@ -109,6 +112,6 @@ ScenarioResult ScenarioRunner::autoWhileInStep(const Track &film, const Track &t
     recorder.stop();
     return {label, film.media.name, translation.media.name, ScenarioResult::Kind::AutoInStep,
             measure(film, translation, recorder, pair.placements(), inStep,
-                    pair.placements().size(), end),
+                    pair.placements().size(), end, pair.readings()),
             ""};
 }

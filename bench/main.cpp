@@ -43,6 +43,7 @@ void printDetail(const ScenarioResult &r)
     list("errors ms", r.measured.errorsMs);
     list("gaps ms", r.measured.gapsMs);
     list("heard after ms", r.measured.heardAfterMs);
+    list("reading skew ms", r.measured.readingSkewMs);
 }
 
 template <typename T> T median(std::vector<T> values)
