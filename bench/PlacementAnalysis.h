@@ -24,11 +24,11 @@ public:
     };
 
     struct Result {
-        std::vector<double> errorsMs;  // translation heard minus where it should be
-        std::vector<double> gapsMs;    // translation dropouts while it should play
+        std::vector<double> errorsMs;             // translation heard minus where it should be
+        std::vector<double> gapsMs;               // translation dropouts while it should play
         std::vector<double> gapsAfterPlacementMs; // the subset within 1.5 s of a placement
-        std::vector<double> heardAfterMs; // placement call to the change being heard
-        double driftMsPerMinute = 0.0;    // over the longest stretch without placements
+        std::vector<double> heardAfterMs;         // placement call to the change being heard
+        double driftMsPerMinute = 0.0;            // over the longest stretch without placements
         double driftSpanSeconds = 0.0;
         // Per translation burst: how far the translation player's reading was from what
         // was heard, minus the same for the film player. Zero when both readings tell the

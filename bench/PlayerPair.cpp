@@ -32,8 +32,7 @@ PlayerPair::PlayerPair(QWidget *parent)
       differentialOn_(checkable(this, false)), differentialOff_(checkable(this, true)),
       autoOn_(checkable(this, false)), autoOff_(checkable(this, true)),
       every1_(checkable(this, false)), every2_(checkable(this, true)),
-      every3_(checkable(this, false)), autoTimer_(new QTimer(this)),
-      readTimer_(new QTimer(this))
+      every3_(checkable(this, false)), autoTimer_(new QTimer(this)), readTimer_(new QTimer(this))
 {
     auto *layout = new QVBoxLayout(this);
     movie_->setFixedSize(filmWidth, filmHeight);

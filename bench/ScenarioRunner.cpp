@@ -22,17 +22,17 @@ PlacementAnalysis::Result measure(const ScenarioRunner::Track &film,
         placements.begin() + static_cast<long>(first),
         placements.begin() + static_cast<long>(std::min(last, placements.size())));
     return PlacementAnalysis(film.calibration, translation.calibration)
-        .analyse(recorder.samples(), recorder.firstSampleSteadyTime(), part, endTime,
-                 readings);
+        .analyse(recorder.samples(), recorder.firstSampleSteadyTime(), part, endTime, readings);
 }
 
 } // namespace
 
 ScenarioRunner::ScenarioRunner(const BenchOptions &options) : options_(options) {}
 
-std::vector<ScenarioResult> ScenarioRunner::rememberAndSynchronize(
-    const Track &film, const Track &translation, double roughOffset, int playSeconds,
-    int followSeconds, const std::string &label)
+std::vector<ScenarioResult>
+ScenarioRunner::rememberAndSynchronize(const Track &film, const Track &translation,
+                                       double roughOffset, int playSeconds, int followSeconds,
+                                       const std::string &label)
 {
     std::cerr << "  " << label << ": " << film.media.name << " + " << translation.media.name
               << "\n";
@@ -44,8 +44,12 @@ std::vector<ScenarioResult> ScenarioRunner::rememberAndSynchronize(
     if (!pair.open(QString::fromStdString(film.media.path),
                    QString::fromStdString(translation.media.path))) {
         recorder.stop();
-        results.push_back({label, film.media.name, translation.media.name,
-                           ScenarioResult::Kind::Placement, {}, "files did not open"});
+        results.push_back({label,
+                           film.media.name,
+                           translation.media.name,
+                           ScenarioResult::Kind::Placement,
+                           {},
+                           "files did not open"});
         return results;
     }
     pair.playBoth();
@@ -94,8 +98,9 @@ ScenarioResult ScenarioRunner::autoWhileInStep(const Track &film, const Track &t
     if (!pair.open(QString::fromStdString(film.media.path),
                    QString::fromStdString(translation.media.path))) {
         recorder.stop();
-        return {label, film.media.name, translation.media.name, ScenarioResult::Kind::AutoInStep,
-                {}, "files did not open"};
+        return {
+            label, film.media.name,     translation.media.name, ScenarioResult::Kind::AutoInStep,
+            {},    "files did not open"};
     }
     pair.playBoth();
     PlayerPair::waitSeconds(2.0);
@@ -110,7 +115,10 @@ ScenarioResult ScenarioRunner::autoWhileInStep(const Track &film, const Track &t
     pair.stopAuto();
     const double end = SinkRecorder::steadyNow();
     recorder.stop();
-    return {label, film.media.name, translation.media.name, ScenarioResult::Kind::AutoInStep,
+    return {label,
+            film.media.name,
+            translation.media.name,
+            ScenarioResult::Kind::AutoInStep,
             measure(film, translation, recorder, pair.placements(), inStep,
                     pair.placements().size(), end, pair.readings()),
             ""};
