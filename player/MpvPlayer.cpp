@@ -43,6 +43,8 @@ constexpr double kMaxSpeedChange = 0.02;
 // heard is read this long after.
 constexpr auto kLandingSettle = std::chrono::milliseconds(200);
 constexpr auto kLandingRecheck = std::chrono::milliseconds(400);
+// Reports after a restart that show a seek too slow to have landed in step.
+constexpr int kEarlyReports = 3;
 // Looks at one placement, corrections included.
 constexpr int kLandingLooks = 4;
 // A film heard this far off its own steady course, this soon after its seek, has slipped.
@@ -327,13 +329,26 @@ void MpvPlayer::watchFilm()
 void MpvPlayer::checkLanding()
 {
     const auto at = now();
-    if (m_state != Playing || !m_landing->restartedAt ||
-        at - *m_landing->restartedAt < m_landing->settle || !m_clock.isSettled())
+    if (m_state != Playing || !m_landing->restartedAt)
         return;
+    const double due =
+        m_landing->target + std::chrono::duration<double>(at - m_landing->askedAt).count();
+    if (at - *m_landing->restartedAt < m_landing->settle || !m_clock.isSettled()) {
+        // A seek that had to read far into the file (a long VBR file) restarts a whole
+        // seek's time behind. The first reports show that plainly, and one more seek, now
+        // quick, is better made at once than after the clock has settled.
+        if (m_kind == MediaKind::AudioOnly && !m_landing->retried &&
+            m_clock.reportCount() >= kEarlyReports &&
+            std::abs(due - m_clock.heard(at)) > kNudgeLimit) {
+            seekExactly(due);
+            if (m_landing)
+                m_landing->retried = true;
+        }
+        return;
+    }
     const double heard = m_clock.heard(at);
     const Landing landing = *m_landing;
     m_landing.reset();
-    const double due = landing.target + std::chrono::duration<double>(at - landing.askedAt).count();
     const double behind = due - heard;
     if (m_kind == MediaKind::Video) {
         // A film must decode its picture from the last key frame before its sound can go

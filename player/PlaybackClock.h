@@ -36,6 +36,7 @@ public:
     double heard(Clock::time_point now) const { return extrapolated(now); }
     // As many reports since the last jump as the clock ever goes by.
     bool isSettled() const { return m_reportCount >= kReportWindow; }
+    int reportCount() const { return m_reportCount; }
 
 private:
     double extrapolated(Clock::time_point now) const;
