@@ -11,6 +11,9 @@ namespace {
 
 // A placement not heard within this long is counted as misplaced sound.
 constexpr double lateLimit = 2.0;
+// How long a placement may take to correct itself after it is heard (looks and speed
+// changes included).
+constexpr double correctionTime = 3.0;
 // How much earlier than it is played a sound may appear in the recording.
 constexpr double earlyDating = 0.25;
 
@@ -78,11 +81,19 @@ readingAt(const std::vector<PlacementAnalysis::Reading> &readings, double t)
     const auto after =
         std::upper_bound(readings.begin(), readings.end(), t,
                          [](double v, const PlacementAnalysis::Reading &r) { return v < r.at; });
-    if (after == readings.begin() || after == readings.end() || after->at - (after - 1)->at > 0.1)
+    if (after == readings.begin() || after == readings.end())
         return std::nullopt;
     const auto &a = *(after - 1);
     const auto &b = *after;
-    const double f = (t - a.at) / (b.at - a.at);
+    // Only between readings that went on steadily: across a jump there is nothing to
+    // interpolate.
+    const double span = b.at - a.at;
+    const auto steady = [span](double from, double to) {
+        return std::abs(to - from - span) < 0.005;
+    };
+    if (span > 0.1 || !steady(a.film, b.film) || !steady(a.translation, b.translation))
+        return std::nullopt;
+    const double f = (t - a.at) / span;
     return std::pair{a.film + f * (b.film - a.film),
                      a.translation + f * (b.translation - a.translation)};
 }
@@ -184,7 +195,10 @@ PlacementAnalysis::Result PlacementAnalysis::analyse(const std::vector<float> &s
                     continue;
             }
             result.errorsMs.push_back(error);
-            stretch.emplace_back(heard.time, error);
+            // Drift is how the sound moves apart in steady play; the first seconds belong
+            // to the placement's own correction, which its error already shows.
+            if (heard.time >= measureFrom + correctionTime)
+                stretch.emplace_back(heard.time, error);
             if (const auto r = readingAt(readings, heard.time + firstSampleTime))
                 result.readingSkewMs.push_back(
                     ((heard.position - r->second) - (*filmPosition - r->first)) * 1000.0);
