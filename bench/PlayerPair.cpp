@@ -91,6 +91,10 @@ void PlayerPair::playBoth()
 {
     movie_->play();
     translation_->play();
+}
+
+void PlayerPair::startReadings()
+{
     readTimer_->start();
 }
 

@@ -22,6 +22,9 @@ public:
     // Opens both files and waits until both can play; false if either does not.
     bool open(const QString &film, const QString &translation);
     void playBoth();
+    // Both players' positions are read every 20 ms from here on, for readings(); not while
+    // the CPU is measured, since the window reads them far less often.
+    void startReadings();
     // A user dragging the translation's slider to roughly offset seconds after the film.
     void moveTranslationTo(double offset);
     double remember();

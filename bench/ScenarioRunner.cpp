@@ -53,6 +53,7 @@ ScenarioRunner::rememberAndSynchronize(const Track &film, const Track &translati
         return results;
     }
     pair.playBoth();
+    pair.startReadings();
     PlayerPair::waitSeconds(2.0);
     pair.moveTranslationTo(roughOffset);
     PlayerPair::waitSeconds(1.5);
@@ -103,6 +104,7 @@ ScenarioResult ScenarioRunner::autoWhileInStep(const Track &film, const Track &t
             {},    "files did not open"};
     }
     pair.playBoth();
+    pair.startReadings();
     PlayerPair::waitSeconds(2.0);
     pair.moveTranslationTo(4.5);
     PlayerPair::waitSeconds(1.5);
