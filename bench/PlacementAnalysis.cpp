@@ -176,6 +176,7 @@ PlacementAnalysis::Result PlacementAnalysis::analyse(const std::vector<float> &s
             if (!filmPosition)
                 continue;
             double error = (heard.position - (*filmPosition + placements[i].offset)) * 1000.0;
+            bool readBeforeCall = false;
             // The recording is dated by when the monitor hands over its samples, which can
             // be a little before the sink plays them: the next placement's sound may seem to
             // come just before its call. It is that placement's sound, and counts for it.
@@ -183,8 +184,11 @@ PlacementAnalysis::Result PlacementAnalysis::analyse(const std::vector<float> &s
                 std::abs(error) > 50.0) {
                 const double next =
                     (heard.position - (*filmPosition + placements[i + 1].offset)) * 1000.0;
-                if (std::abs(next) < 50.0)
+                if (std::abs(next) < 50.0) {
                     error = next;
+                    // The readings at that moment are still those before the call.
+                    readBeforeCall = true;
+                }
             }
             // Until the placement is heard the translation goes on where the previous one
             // put it; that sound belongs to the previous placement.
@@ -199,7 +203,8 @@ PlacementAnalysis::Result PlacementAnalysis::analyse(const std::vector<float> &s
             // to the placement's own correction, which its error already shows.
             if (heard.time >= measureFrom + correctionTime)
                 stretch.emplace_back(heard.time, error);
-            if (const auto r = readingAt(readings, heard.time + firstSampleTime))
+            if (const auto r = readBeforeCall ? std::nullopt
+                                              : readingAt(readings, heard.time + firstSampleTime))
                 result.readingSkewMs.push_back(
                     ((heard.position - r->second) - (*filmPosition - r->first)) * 1000.0);
         }
