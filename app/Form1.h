@@ -3,7 +3,7 @@
 #include "about/frmAbout.h"
 #include "app/Form1Controls.h"
 #include "app/OpenFileDialog.h"
-#include "app/PlaybackState.h"
+#include "sync/PlaybackState.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/PlaybackState.h"
 #include "bench/PlacementAnalysis.h"
+#include "sync/PlaybackState.h"
 
 #include <QAction>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "sync/FullScreenFollow.h"
 
-#include "app/PlaybackState.h"
 #include "player/MediaPlayerControl.h"
+#include "sync/PlaybackState.h"
 
 #include <QAction>
 

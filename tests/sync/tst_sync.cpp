@@ -1,7 +1,7 @@
-#include "app/PlaybackState.h"
 #include "sync/AutoAdjust.h"
 #include "sync/Differential.h"
 #include "sync/FullScreenFollow.h"
+#include "sync/PlaybackState.h"
 #include "tests/support/fake/FakePlayer.h"
 
 #include <QAction>
