@@ -2,8 +2,7 @@
 
 #include "player/MediaPlayerControl.h"
 #include "sync/PlaybackState.h"
-
-#include <QAction>
+#include "sync/TranslationPlace.h"
 
 double rememberDifferential(PlaybackState &state, const MediaPlayerControl &movie,
                             const MediaPlayerControl &translation)
@@ -14,37 +13,27 @@ double rememberDifferential(PlaybackState &state, const MediaPlayerControl &movi
     return state.rememberedDifferential;
 }
 
-void synchronize(PlaybackState &state, const MediaPlayerControl &movie,
-                 MediaPlayerControl &translation, const QAction &differentialOn,
-                 const QAction &differentialOff)
+void synchronize(PlaybackState &state, DifferentialChoice choice, const MediaPlayerControl &movie,
+                 MediaPlayerControl &translation)
 {
     if (!state.movieOpen || !state.translationOpen)
         return;
 
-    if (differentialOn.isChecked()) {
+    if (choice == DifferentialChoice::On) {
         const double duration = translation.getDuration();
         // Each bound is checked against the movie as it is at that moment: playback goes
         // on between the reads.
-        const bool beforeStart = movie.getPosition() + state.rememberedDifferential < 0.0;
-        const bool pastEnd = movie.getPosition() + state.rememberedDifferential > duration;
+        const bool beforeStart =
+            translationPlace(movie.getPosition(), state.rememberedDifferential) < 0.0;
+        const bool pastEnd =
+            translationPlace(movie.getPosition(), state.rememberedDifferential) > duration;
         if (beforeStart || pastEnd)
             state.rememberedDifferential = 0.0;
-        translation.setPosition(movie.getPosition() + state.rememberedDifferential);
-    } else if (differentialOff.isChecked()) {
-        translation.setPosition(movie.getPosition());
+        translation.setPosition(
+            translationPlace(movie.getPosition(), state.rememberedDifferential));
+    } else {
+        translation.setPosition(translationPlace(movie.getPosition(), 0.0));
     }
-}
-
-void chooseDifferentialOn(QAction &differentialOn, QAction &differentialOff)
-{
-    differentialOn.setChecked(true);
-    differentialOff.setChecked(false);
-}
-
-void chooseDifferentialOff(QAction &differentialOn, QAction &differentialOff)
-{
-    differentialOff.setChecked(true);
-    differentialOn.setChecked(false);
 }
 
 void clearDifferential(PlaybackState &state)

@@ -2,8 +2,7 @@
 
 #include "player/MediaPlayerControl.h"
 #include "sync/PlaybackState.h"
-
-#include <QAction>
+#include "sync/TranslationPlace.h"
 
 namespace {
 bool isFullScreen(const MediaPlayerControl &movie)
@@ -25,15 +24,14 @@ void followMoviePlayState(int newState, const PlaybackState &state, const MediaP
         translation.pause();
 }
 
-void followMoviePosition(const PlaybackState &state, const QAction &differentialOn,
+void followMoviePosition(const PlaybackState &state, DifferentialChoice choice,
                          const MediaPlayerControl &movie, MediaPlayerControl &translation)
 {
     if (!isFullScreen(movie))
         return;
     if (!state.translationOpen)
         return;
-    if (differentialOn.isChecked())
-        translation.setPosition(state.rememberedDifferential + movie.getPosition());
-    else
-        translation.setPosition(movie.getPosition());
+    const double differential =
+        choice == DifferentialChoice::On ? state.rememberedDifferential : 0.0;
+    translation.setPosition(translationPlace(movie.getPosition(), differential));
 }
