@@ -2,6 +2,7 @@
 
 #include "player/MediaPlayerControl.h"
 #include "sync/PlaybackState.h"
+#include "sync/PlayerReadings.h"
 #include "sync/TranslationPlace.h"
 
 #include <algorithm>
@@ -14,7 +15,9 @@ std::chrono::milliseconds autoInterval(int everySeconds)
 void autoAdjust(const PlaybackState &state, const MediaPlayerControl &movie,
                 MediaPlayerControl &translation)
 {
-    if (state.movieOpen && state.translationOpen)
-        translation.setPosition(
-            translationPlace(movie.getPosition(), state.rememberedDifferential));
+    if (!state.movieOpen || !state.translationOpen)
+        return;
+    const double moviePosition = movie.getPosition();
+    if (hasPosition(moviePosition))
+        translation.setPosition(translationPlace(moviePosition, state.rememberedDifferential));
 }

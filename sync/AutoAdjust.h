@@ -12,6 +12,6 @@ class MediaPlayerControl;
 std::chrono::milliseconds autoInterval(int everySeconds);
 
 // One tick: the movie's position plus the stored differential, whatever the Differential
-// menu says and without a range check.
+// menu says and without a range check; nothing while the movie has no position.
 void autoAdjust(const PlaybackState &state, const MediaPlayerControl &movie,
                 MediaPlayerControl &translation);

@@ -2,6 +2,7 @@
 
 #include "player/MediaPlayerControl.h"
 #include "sync/PlaybackState.h"
+#include "sync/PlayerReadings.h"
 #include "sync/TranslationPlace.h"
 
 double rememberDifferential(PlaybackState &state, const MediaPlayerControl &movie,
@@ -9,7 +10,8 @@ double rememberDifferential(PlaybackState &state, const MediaPlayerControl &movi
 {
     const double moviePosition = movie.getPosition();
     const double translationPosition = translation.getPosition();
-    state.rememberedDifferential = translationPosition - moviePosition;
+    if (hasPosition(moviePosition) && hasPosition(translationPosition))
+        state.rememberedDifferential = translationPosition - moviePosition;
     return state.rememberedDifferential;
 }
 
@@ -21,18 +23,28 @@ void synchronize(PlaybackState &state, DifferentialChoice choice, const MediaPla
 
     if (choice == DifferentialChoice::On) {
         const double duration = translation.getDuration();
+        if (!hasDuration(duration))
+            return;
         // Each bound is checked against the movie as it is at that moment: playback goes
         // on between the reads.
-        const bool beforeStart =
-            translationPlace(movie.getPosition(), state.rememberedDifferential) < 0.0;
-        const bool pastEnd =
-            translationPlace(movie.getPosition(), state.rememberedDifferential) > duration;
+        const double forStart = movie.getPosition();
+        if (!hasPosition(forStart))
+            return;
+        const bool beforeStart = translationPlace(forStart, state.rememberedDifferential) < 0.0;
+        const double forEnd = movie.getPosition();
+        if (!hasPosition(forEnd))
+            return;
+        const bool pastEnd = translationPlace(forEnd, state.rememberedDifferential) > duration;
+        const double moviePosition = movie.getPosition();
+        if (!hasPosition(moviePosition))
+            return;
         if (beforeStart || pastEnd)
             state.rememberedDifferential = 0.0;
-        translation.setPosition(
-            translationPlace(movie.getPosition(), state.rememberedDifferential));
+        translation.setPosition(translationPlace(moviePosition, state.rememberedDifferential));
     } else {
-        translation.setPosition(translationPlace(movie.getPosition(), 0.0));
+        const double moviePosition = movie.getPosition();
+        if (hasPosition(moviePosition))
+            translation.setPosition(translationPlace(moviePosition, 0.0));
     }
 }
 

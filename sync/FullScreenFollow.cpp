@@ -2,6 +2,7 @@
 
 #include "player/MediaPlayerControl.h"
 #include "sync/PlaybackState.h"
+#include "sync/PlayerReadings.h"
 #include "sync/TranslationPlace.h"
 
 namespace {
@@ -33,5 +34,7 @@ void followMoviePosition(const PlaybackState &state, DifferentialChoice choice,
         return;
     const double differential =
         choice == DifferentialChoice::On ? state.rememberedDifferential : 0.0;
-    translation.setPosition(translationPlace(movie.getPosition(), differential));
+    const double moviePosition = movie.getPosition();
+    if (hasPosition(moviePosition))
+        translation.setPosition(translationPlace(moviePosition, differential));
 }

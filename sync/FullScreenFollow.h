@@ -14,6 +14,6 @@ void followMoviePlayState(int newState, const PlaybackState &state, const MediaP
                           MediaPlayerControl &translation);
 
 // The movie jumped: place the translation again, with the stored differential for On.
-// No range check here.
+// No range check here; nothing while the movie has no position.
 void followMoviePosition(const PlaybackState &state, DifferentialChoice choice,
                          const MediaPlayerControl &movie, MediaPlayerControl &translation);

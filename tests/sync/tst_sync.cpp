@@ -31,7 +31,6 @@ private slots:
         QTest::newRow("translation 2.5 s behind") << 12.5 << 10.0 << -2.5;
         QTest::newRow("translation ahead") << 10.0 << 13.0 << 3.0;
         QTest::newRow("in step") << 7.0 << 7.0 << 0.0;
-        QTest::newRow("movie without a position") << -1.0 << 5.0 << 6.0;
     }
 
     void rememberStoresTranslationMinusMovie()
@@ -45,6 +44,63 @@ private slots:
         QCOMPARE(rememberDifferential(state, *movie, *translation), differential);
         QCOMPARE(state.rememberedDifferential, differential);
         QCOMPARE(log, QStringList({"movie.getPosition", "translation.getPosition"}));
+    }
+
+    // A player that is loading or cannot play has no position (-1) and no duration (0).
+    // No rule takes those for real values: the stored offset stays and nothing is moved.
+    void noRuleActsOnAPlayerWithoutAPosition_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QList<double>>("moviePositions");
+        QTest::addColumn<double>("translationPosition");
+        QTest::addColumn<double>("duration");
+
+        const double none = MediaPlayerControl::NoPosition;
+        QTest::newRow("Remember, movie without a position")
+            << "remember" << true << QList<double>{none} << 2.3 << 120.0;
+        QTest::newRow("Remember, translation without a position")
+            << "remember" << true << QList<double>{6.0} << none << 0.0;
+        QTest::newRow("Synchronization ON, movie without a position")
+            << "synchronize" << true << QList<double>{none, none, none} << 2.3 << 120.0;
+        QTest::newRow("Synchronization ON, movie without a position at the last read")
+            << "synchronize" << true << QList<double>{6.0, 6.0, none} << 2.3 << 120.0;
+        QTest::newRow("Synchronization ON, translation's duration not known")
+            << "synchronize" << true << QList<double>{6.0, 6.0, 6.0} << 2.3 << 0.0;
+        QTest::newRow("Synchronization OFF, movie without a position")
+            << "synchronize" << false << QList<double>{none} << 2.3 << 120.0;
+        QTest::newRow("Auto, movie without a position")
+            << "auto" << true << QList<double>{none} << 2.3 << 120.0;
+        QTest::newRow("full-screen follow, movie without a position")
+            << "follow" << true << QList<double>{none} << 2.3 << 120.0;
+    }
+
+    void noRuleActsOnAPlayerWithoutAPosition()
+    {
+        QFETCH(QString, rule);
+        QFETCH(bool, on);
+        QFETCH(QList<double>, moviePositions);
+        QFETCH(double, translationPosition);
+        QFETCH(double, duration);
+        state.rememberedDifferential = -3.7;
+        movie->scriptedPositions.assign(moviePositions.begin(), moviePositions.end());
+        movie->position = moviePositions.back();
+        movie->displaySize = MediaPlayerControl::FullScreen;
+        translation->position = translationPosition;
+        translation->duration = duration;
+
+        if (rule == "remember")
+            QCOMPARE(rememberDifferential(state, *movie, *translation), -3.7);
+        else if (rule == "synchronize")
+            synchronize(state, choice(on), *movie, *translation);
+        else if (rule == "auto")
+            autoAdjust(state, *movie, *translation);
+        else
+            followMoviePosition(state, choice(on), *movie, *translation);
+
+        QCOMPARE(state.rememberedDifferential, -3.7);
+        QCOMPARE(translation->calls().filter(QRegularExpression("^(set|play|pause|stop)")),
+                 QStringList{});
     }
 
     void synchronizePlacesTheTranslation_data()
