@@ -1,5 +1,6 @@
 #include "player/FullScreenWindow.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -22,8 +23,12 @@ FullScreenWindow::FullScreenWindow(QWidget *owner) : QWidget(owner, Qt::Window)
     connect(&m_idleTimer, &QTimer::timeout, this, &FullScreenWindow::hideIdleControls);
 }
 
-void FullScreenWindow::present(QWidget *picture, QWidget *controls, QScreen *screen)
+void FullScreenWindow::present(QBoxLayout *home, QWidget *picture, QWidget *controls,
+                               QScreen *screen)
 {
+    home->removeWidget(picture);
+    home->removeWidget(controls);
+    m_home = home;
     m_picture = picture;
     m_controls = controls;
     picture->setParent(this);
@@ -59,9 +64,16 @@ void FullScreenWindow::dismiss()
     }
     if (m_controls)
         m_controls->show();
+    hide();
+    if (m_home && m_picture && m_controls) {
+        m_home->addWidget(m_picture, 1);
+        m_home->addWidget(m_controls);
+        m_picture->show();
+        m_controls->show();
+    }
+    m_home = nullptr;
     m_picture = nullptr;
     m_controls = nullptr;
-    hide();
 }
 
 bool FullScreenWindow::eventFilter(QObject *watched, QEvent *event)

@@ -3,18 +3,21 @@
 #include <QTimer>
 #include <QWidget>
 
+class QBoxLayout;
 class QScreen;
 
 // The window the film fills while it is shown full screen. It borrows the player's picture
-// and controls and hands them back when the viewer leaves; the controls show while the
-// mouse moves and hide, with the pointer, after a short stillness.
+// and controls out of the player's layout and puts them back when the viewer leaves; the
+// controls show while the mouse moves and hide, with the pointer, after a short stillness.
 class FullScreenWindow : public QWidget {
     Q_OBJECT
 public:
     explicit FullScreenWindow(QWidget *owner);
 
-    void present(QWidget *picture, QWidget *controls, QScreen *screen);
-    // Gives the picture and controls back: after this the window holds neither.
+    // Takes picture and controls out of home, where the picture stretches above the controls.
+    void present(QBoxLayout *home, QWidget *picture, QWidget *controls, QScreen *screen);
+    // Puts the picture and controls back into their layout: after this the window holds
+    // neither.
     void dismiss();
 
 signals:
@@ -32,6 +35,7 @@ private:
     void hideIdleControls();
     void placeChildren();
 
+    QBoxLayout *m_home = nullptr;
     QWidget *m_picture = nullptr;
     QWidget *m_controls = nullptr;
     QTimer m_idleTimer;

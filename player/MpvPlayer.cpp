@@ -5,7 +5,7 @@
 #include "player/MpvProperties.h"
 #include "player/MpvVideoWidget.h"
 #include "player/PlayerControlsBar.h"
-#include "player/SeekTarget.h"
+#include "player/PlayerKeys.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -18,42 +18,8 @@
 namespace {
 
 constexpr int kRefreshMs = 100;
-// The audio clock is asked for this often while a placement is still being checked: often
-// enough that a few late reports are outvoted within a few tenths of a second.
-constexpr int kClockPollMs = 25;
-// and this often while the sound goes steadily on, where each report costs the core and
-// the window a wake-up and tells little new.
-constexpr int kSteadyClockPollMs = 100;
-constexpr double kSmallStep = 5.0;
-constexpr double kLargeStep = 60.0;
 constexpr double kVolumeStep = 5.0;
 constexpr double kMaxVolume = 100.0;
-
-// A placement this close to where a playing file already is would be heard as a gap if
-// it seeked; it is made up by a short change of speed instead.
-constexpr double kNudgeLimit = 0.010;
-// Closer than this nothing is done at all.
-constexpr double kIgnorableGap = 0.0005;
-// How long a correction should take, and the bounds of the speed change for it: 2 % is a
-// third of a semitone for half a second, not heard as a change of pitch.
-constexpr double kNudgeSeconds = 0.5;
-constexpr double kMinSpeedChange = 0.002;
-constexpr double kMaxSpeedChange = 0.02;
-
-// Right after playback restarts the audio clock still settles; where a seek was really
-// heard is read this long after.
-constexpr auto kLandingSettle = std::chrono::milliseconds(200);
-constexpr auto kLandingRecheck = std::chrono::milliseconds(400);
-// Reports after a restart that show a seek too slow to have landed in step.
-constexpr int kEarlyReports = 3;
-// Looks at one placement, corrections included.
-constexpr int kLandingLooks = 4;
-// A film heard this far off its own steady course, this soon after its seek, has slipped.
-constexpr double kFilmSlip = 0.001;
-constexpr auto kFilmWatch = std::chrono::milliseconds(1500);
-// Beyond this a seek takes long enough to be a fault, not a delay worth aiming ahead for.
-constexpr double kMaxSeekLatency = 0.05;
-constexpr auto kSlowSeek = std::chrono::milliseconds(30);
 
 QByteArray secondsArgument(double seconds)
 {
@@ -68,7 +34,8 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
       m_core(std::make_unique<MpvCore>(kind == MediaKind::Video ? MpvCore::Picture::Shown
                                                                 : MpvCore::Picture::Never)),
       m_layout(new QVBoxLayout(this)), m_screen(new QStackedWidget(this)),
-      m_message(new QLabel(this)), m_controls(new PlayerControlsBar(this))
+      m_message(new QLabel(this)), m_controls(new PlayerControlsBar(this)),
+      m_placement(kind == MediaKind::Video ? Placement::Track::Film : Placement::Track::Translation)
 {
     setFocusPolicy(Qt::StrongFocus);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -81,27 +48,18 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
     m_refreshTimer.setInterval(kRefreshMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &MpvPlayer::refreshControls);
     m_refreshTimer.start();
-    m_clockPoll.setInterval(kClockPollMs);
-    connect(&m_clockPoll, &QTimer::timeout, this, [this] {
-        if (m_content == Content::Ready && !m_clock.isHeld())
-            askForClock();
-        const bool steady =
-            !m_landing && !m_filmLine && !m_nudgeTimer.isActive() && m_clock.isSettled();
-        const int interval = steady ? kSteadyClockPollMs : kClockPollMs;
-        if (m_clockPoll.interval() != interval)
-            m_clockPoll.start(interval);
-    });
-    m_nudgeTimer.setSingleShot(true);
-    m_nudgeTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_nudgeTimer, &QTimer::timeout, this,
-            [this] { m_core->setDouble(MpvName::Speed, 1.0); });
+    m_clockPoll.setInterval(Placement::kClockPoll);
+    connect(&m_clockPoll, &QTimer::timeout, this, &MpvPlayer::onClockPoll);
+    m_speedChangeTimer.setSingleShot(true);
+    m_speedChangeTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_speedChangeTimer, &QTimer::timeout, this,
+            [this] { carryOut(m_placement.speedChangeOver()); });
     m_clickTimer.setSingleShot(true);
     m_clickTimer.setInterval(QApplication::doubleClickInterval());
     connect(&m_clickTimer, &QTimer::timeout, this, &MpvPlayer::togglePlay);
 
     connectCore();
     connectControls();
-    m_clock.reset(0.0);
 }
 
 MpvPlayer::~MpvPlayer()
@@ -170,14 +128,8 @@ bool MpvPlayer::open(const QString &path)
         return true;
     }
     setPlayState(Stopped);
-    endNudge();
-    m_landing.reset();
-    m_filmLine.reset();
+    carryOut(m_placement.reset(now()));
     m_positionAfterLoad.reset();
-    m_duration = 0.0;
-    m_hasAudioClock = false;
-    m_atEnd = false;
-    m_clock.reset(0.0);
     if (m_video && !m_pictureWindowGiven) {
         m_core->showPictureIn(m_video->nativeWindow());
         m_pictureWindowGiven = true;
@@ -199,13 +151,9 @@ void MpvPlayer::onFileLoaded()
     if (m_loadsStarted != m_loadsAsked || m_content != Content::Loading)
         return;
     setContent(Content::Ready);
-    m_clock.reset(0.0);
-    if (m_positionAfterLoad) {
-        // The duration may not be known yet: the core clamps at the end by itself.
-        seekExactly(std::max(0.0, *m_positionAfterLoad));
-        m_positionAfterLoad.reset();
-    }
-    m_clock.setRunning(m_state == Playing, now());
+    const std::optional<double> seekTo = m_positionAfterLoad;
+    m_positionAfterLoad.reset();
+    carryOut(m_placement.loaded(seekTo, now()));
 }
 
 void MpvPlayer::onFileFailed()
@@ -213,7 +161,7 @@ void MpvPlayer::onFileFailed()
     if (m_loadsStarted != m_loadsAsked)
         return;
     setPlayState(Stopped);
-    m_duration = 0.0;
+    m_placement.setDuration(0.0);
     setContent(Content::Unplayable);
 }
 
@@ -237,37 +185,27 @@ void MpvPlayer::onPropertyChanged(ObservedProperty property, const QVariant &val
 {
     switch (property) {
     case ObservedProperty::AudioPts:
-        if (value.isValid() && m_content == Content::Ready) {
-            m_hasAudioClock = true;
-            m_clock.report(value.toDouble(), now());
-            if (m_landing)
-                checkLanding();
-            else if (m_kind == MediaKind::Video)
-                watchFilm();
-        }
+        if (value.isValid() && m_content == Content::Ready)
+            carryOut(m_placement.audioClock(value.toDouble(), now()));
         break;
     case ObservedProperty::TimePos:
-        // Only for files without sound: the picture's clock steps one frame at a time.
-        if (value.isValid() && m_content == Content::Ready && !m_hasAudioClock)
-            m_clock.report(value.toDouble(), now());
+        if (value.isValid() && m_content == Content::Ready)
+            m_placement.pictureClock(value.toDouble(), now());
         break;
     case ObservedProperty::Duration:
         if (m_content == Content::Ready || m_content == Content::Loading)
-            m_duration = value.isValid() ? value.toDouble() : 0.0;
+            m_placement.setDuration(value.isValid() ? value.toDouble() : 0.0);
         break;
     case ObservedProperty::EofReached:
-        m_atEnd = value.toBool();
-        if (m_atEnd && m_content == Content::Ready) {
-            // Nothing more will be heard: the position rests at the end.
-            m_clock.setRunning(false, now());
-            m_clock.release(now());
-            m_clock.report(m_duration, now());
+        m_placement.setAtEnd(value.toBool());
+        if (m_placement.isAtEnd() && m_content == Content::Ready) {
+            m_placement.restAtEnd(now());
             setPlayState(Stopped);
         }
         break;
     case ObservedProperty::Speed:
         if (value.isValid())
-            m_clock.setSpeed(value.toDouble(), now());
+            m_placement.speedChanged(value.toDouble(), now());
         break;
     case ObservedProperty::Volume:
         if (value.isValid())
@@ -283,134 +221,66 @@ void MpvPlayer::onPropertyChanged(ObservedProperty property, const QVariant &val
     }
 }
 
+void MpvPlayer::onClockPoll()
+{
+    if (m_content == Content::Ready && m_placement.wantsClock())
+        askForClock();
+    const auto interval = m_placement.clockInterval();
+    if (m_clockPoll.intervalAsDuration() != interval)
+        m_clockPoll.start(interval);
+}
+
 void MpvPlayer::askForClock()
 {
+    if (m_content != Content::Ready)
+        return;
     m_core->requestDouble(MpvName::AudioPts, ObservedProperty::AudioPts);
-    if (!m_hasAudioClock)
+    if (m_placement.wantsPictureClock())
         m_core->requestDouble(MpvName::TimePos, ObservedProperty::TimePos);
 }
 
 void MpvPlayer::onPlaybackRestarted()
 {
-    if (m_seeksTaken != m_seeksAsked)
-        return;
-    m_clock.release(now());
-    // Paused, nothing polls: where the seek really landed is read once.
-    if (m_content == Content::Ready)
-        askForClock();
-    if (m_landing && !m_landing->restartedAt)
-        m_landing->restartedAt = now();
+    carryOut(m_placement.restarted(now()));
 }
 
-void MpvPlayer::watchFilm()
+void MpvPlayer::carryOut(const PlacementActions &actions)
 {
-    // A film's sound may still slip after its restart (by a whole picture, a few hundred ms
-    // later, as the core settles its picture and sound): the translation, placed by the
-    // film, must hear of that as of a jump.
-    const auto at = now();
-    if (!m_filmLine)
-        return;
-    if (at - m_filmLine->landedAt > kFilmWatch) {
-        m_filmLine.reset();
-        return;
-    }
-    if (m_state != Playing || m_nudgeTimer.isActive() || !m_clock.isSettled())
-        return;
-    const double heard = m_clock.heard(at);
-    const double due =
-        m_filmLine->position + std::chrono::duration<double>(at - m_filmLine->at).count();
-    if (std::abs(heard - due) <= kFilmSlip)
-        return;
-    const double old = getPosition();
-    m_clock.moveTo(heard, at);
-    m_filmLine = Line{heard, at, m_filmLine->landedAt};
-    emit positionChanged(old, getPosition());
-}
-
-void MpvPlayer::checkLanding()
-{
-    const auto at = now();
-    if (m_state != Playing || !m_landing->restartedAt)
-        return;
-    const double due =
-        m_landing->target + std::chrono::duration<double>(at - m_landing->askedAt).count();
-    if (at - *m_landing->restartedAt < m_landing->settle || !m_clock.isSettled()) {
-        // A seek that had to read far into the file (a long VBR file) restarts a whole
-        // seek's time behind. The first reports show that plainly, and one more seek, now
-        // quick, is better made at once than after the clock has settled.
-        if (m_kind == MediaKind::AudioOnly && !m_landing->retried &&
-            m_clock.reportCount() >= kEarlyReports &&
-            std::abs(due - m_clock.heard(at)) > kNudgeLimit) {
-            seekExactly(due);
-            if (m_landing)
-                m_landing->retried = true;
+    for (const PlacementAction &action : actions) {
+        if (const auto *seek = std::get_if<SeekTo>(&action)) {
+            m_core->command({MpvName::Seek, secondsArgument(seek->aim), MpvName::SeekAbsoluteExact},
+                            seek->id);
+        } else if (const auto *change = std::get_if<ChangeSpeed>(&action)) {
+            m_core->setDouble(MpvName::Speed, change->speed);
+            m_speedChangeTimer.start(change->lasting);
+        } else if (std::holds_alternative<RestoreSpeed>(action)) {
+            m_speedChangeTimer.stop();
+            m_core->setDouble(MpvName::Speed, 1.0);
+        } else if (const auto *jump = std::get_if<AnnounceJump>(&action)) {
+            emit positionChanged(jump->from, jump->to);
+        } else if (std::holds_alternative<AskClock>(action)) {
+            askForClock();
+        } else if (std::holds_alternative<AskClockSooner>(action)) {
+            if (m_clockPoll.isActive() && m_clockPoll.intervalAsDuration() != Placement::kClockPoll)
+                m_clockPoll.start(Placement::kClockPoll);
         }
-        return;
-    }
-    const double heard = m_clock.heard(at);
-    const Landing landing = *m_landing;
-    m_landing.reset();
-    const double behind = due - heard;
-    if (m_kind == MediaKind::Video) {
-        // A film must decode its picture from the last key frame before its sound can go
-        // on, and starts that sound with a picture: it is heard later than the position
-        // read had it. Reading true again is a jump, which others placed by it must hear of.
-        if (std::abs(behind) > kIgnorableGap) {
-            const double old = getPosition();
-            m_clock.moveTo(heard, at);
-            emit positionChanged(old, getPosition());
-        }
-        m_filmLine = Line{heard, at, at};
-        return;
-    }
-    // A seek that had to read far into the file (to find its place in a long VBR file) says
-    // nothing about the next one.
-    if (landing.looks == 0 && *landing.restartedAt - landing.askedAt < kSlowSeek)
-        m_seekLatency =
-            std::clamp(m_seekLatency + 0.5 * (landing.aimAhead + behind - m_seekLatency), 0.0,
-                       kMaxSeekLatency);
-    // One look rests on a few hundred ms of reports and may be a little off; every
-    // correction is looked at again once it has been heard, until two looks agree that
-    // nothing is left to do.
-    const auto lookAgainAfter = [&](std::chrono::milliseconds correcting) {
-        if (landing.looks + 1 < kLandingLooks)
-            m_landing = Landing{landing.target,
-                                landing.aimAhead,
-                                landing.askedAt,
-                                at,
-                                true,
-                                correcting + kLandingRecheck,
-                                landing.looks + 1};
-    };
-    if (std::abs(behind) <= kIgnorableGap) {
-        if (landing.looks == 0)
-            lookAgainAfter(std::chrono::milliseconds(0));
-    } else if (std::abs(behind) <= kNudgeLimit) {
-        lookAgainAfter(nudgeBy(behind));
-    } else if (!landing.retried) {
-        seekExactly(due);
-        if (m_landing)
-            m_landing->retried = true;
     }
 }
 
 void MpvPlayer::onCommandFinished(quint64 replyId, bool ok)
 {
-    m_seeksTaken = std::max(m_seeksTaken, replyId);
-    // A seek the core refused never restarts playback.
-    if (!ok && m_seeksTaken == m_seeksAsked)
-        m_clock.release(now());
+    m_placement.seekFinished(replyId, ok, now());
 }
 
 void MpvPlayer::play()
 {
     if (m_content != Content::Ready && m_content != Content::Loading)
         return;
-    if (m_atEnd && m_content == Content::Ready)
-        seekExactly(0.0);
+    if (m_placement.isAtEnd() && m_content == Content::Ready)
+        carryOut(m_placement.seekTo(0.0, now()));
     m_core->setFlag(MpvName::Pause, false);
     if (m_content == Content::Ready)
-        m_clock.setRunning(true, now());
+        m_placement.setRunning(true, now());
     setPlayState(Playing);
 }
 
@@ -418,11 +288,8 @@ void MpvPlayer::pause()
 {
     if (m_state != Playing)
         return;
-    endNudge();
-    m_landing.reset();
-    m_filmLine.reset();
+    carryOut(m_placement.pause(now()));
     m_core->setFlag(MpvName::Pause, true);
-    m_clock.setRunning(false, now());
     setPlayState(Paused);
 }
 
@@ -431,9 +298,9 @@ void MpvPlayer::stop()
     if (m_content != Content::Ready && m_content != Content::Loading)
         return;
     m_core->setFlag(MpvName::Pause, true);
-    m_clock.setRunning(false, now());
+    m_placement.setRunning(false, now());
     if (m_content == Content::Ready)
-        seekExactly(0.0);
+        carryOut(m_placement.seekTo(0.0, now()));
     else
         m_positionAfterLoad = 0.0;
     setPlayState(Stopped);
@@ -443,8 +310,7 @@ double MpvPlayer::getPosition() const
 {
     if (m_content != Content::Ready)
         return NoPosition;
-    const double position = m_clock.position(now());
-    return m_duration > 0 ? std::clamp(position, 0.0, m_duration) : std::max(position, 0.0);
+    return m_placement.position(now());
 }
 
 void MpvPlayer::setPosition(double seconds)
@@ -455,80 +321,12 @@ void MpvPlayer::setPosition(double seconds)
     }
     if (m_content != Content::Ready)
         return;
-    const double target = seekTarget(seconds, m_duration);
-    const double old = getPosition();
-    const double gap = target - old;
-    if (m_state == Playing && !m_clock.isHeld() && !m_atEnd && std::abs(gap) <= kNudgeLimit) {
-        // A look still to come at where the last seek was heard would measure against the
-        // place asked for before this one: look instead, once the correction is heard,
-        // whether it got the translation there.
-        m_landing.reset();
-        m_filmLine.reset();
-        const auto at = now();
-        const auto correcting =
-            std::abs(gap) > kIgnorableGap ? nudgeBy(gap) : std::chrono::milliseconds(0);
-        if (m_kind == MediaKind::AudioOnly)
-            m_landing = Landing{target, 0.0, at, at, true, correcting + kLandingRecheck, 1};
-        // The position read stays the one heard; it reaches the target as the speed works.
-        emit positionChanged(old, getPosition());
-        return;
-    }
-    seekExactly(target);
-    emit positionChanged(old, getPosition());
-}
-
-std::chrono::milliseconds MpvPlayer::nudgeBy(double gap)
-{
-    // The new speed reaches the ear after the sound already buffered, and so does the
-    // return to normal speed: timing both from here makes up exactly speed change x time.
-    pollClockOften();
-    const double change =
-        std::clamp(std::abs(gap) / kNudgeSeconds, kMinSpeedChange, kMaxSpeedChange);
-    m_core->setDouble(MpvName::Speed, gap > 0 ? 1.0 + change : 1.0 - change);
-    const auto duration = std::chrono::milliseconds(std::lround(std::abs(gap) / change * 1000));
-    m_nudgeTimer.start(duration);
-    return duration;
-}
-
-void MpvPlayer::endNudge()
-{
-    if (!m_nudgeTimer.isActive())
-        return;
-    m_nudgeTimer.stop();
-    m_core->setDouble(MpvName::Speed, 1.0);
-}
-
-void MpvPlayer::pollClockOften()
-{
-    if (m_clockPoll.isActive() && m_clockPoll.interval() != kClockPollMs)
-        m_clockPoll.start(kClockPollMs);
-}
-
-void MpvPlayer::seekExactly(double seconds)
-{
-    endNudge();
-    pollClockOften();
-    ++m_seeksAsked;
-    m_atEnd = false;
-    m_clock.holdAt(seconds, now());
-    m_landing.reset();
-    m_filmLine.reset();
-    double aim = seconds;
-    if (m_state == Playing && m_content == Content::Ready) {
-        // The sound only stops while a file seeks: aim where the position read will be
-        // when it is heard again.
-        const double ahead = m_kind == MediaKind::AudioOnly ? m_seekLatency : 0.0;
-        if (m_duration <= 0 || seconds + ahead < m_duration)
-            aim += ahead;
-        m_landing = Landing{seconds, aim - seconds, now(), std::nullopt, false, kLandingSettle, 0};
-    }
-    m_core->command({MpvName::Seek, secondsArgument(aim), MpvName::SeekAbsoluteExact},
-                    m_seeksAsked);
+    carryOut(m_placement.place(seconds, now()));
 }
 
 double MpvPlayer::getDuration() const
 {
-    return m_content == Content::Ready ? m_duration : 0.0;
+    return m_content == Content::Ready ? m_placement.duration() : 0.0;
 }
 
 void MpvPlayer::setProperty15(double)
@@ -558,10 +356,7 @@ void MpvPlayer::enterFullScreen()
         m_fullScreen->installEventFilter(this);
         connect(m_fullScreen, &FullScreenWindow::closeRequested, this, &MpvPlayer::leaveFullScreen);
     }
-    QScreen *screen = window()->screen();
-    m_layout->removeWidget(m_screen);
-    m_layout->removeWidget(m_controls);
-    m_fullScreen->present(m_screen, m_controls, screen);
+    m_fullScreen->present(m_layout, m_screen, m_controls, window()->screen());
     m_video->keepCoreWindowShown();
 }
 
@@ -571,10 +366,6 @@ void MpvPlayer::leaveFullScreen()
         return;
     m_clickTimer.stop();
     m_fullScreen->dismiss();
-    m_layout->addWidget(m_screen, 1);
-    m_layout->addWidget(m_controls);
-    m_screen->show();
-    m_controls->show();
     m_video->keepCoreWindowShown();
     setFocus();
 }
@@ -634,44 +425,30 @@ bool MpvPlayer::eventFilter(QObject *watched, QEvent *event)
 bool MpvPlayer::handleKey(int key)
 {
     const bool fullScreen = getDisplaySize() == FullScreen;
-    switch (key) {
-    case Qt::Key_Space:
-        togglePlay();
-        return true;
-    case Qt::Key_Left:
-        seekBy(-kSmallStep);
-        return true;
-    case Qt::Key_Right:
-        seekBy(kSmallStep);
-        return true;
-    case Qt::Key_Up:
-        seekBy(kLargeStep);
-        return true;
-    case Qt::Key_Down:
-        seekBy(-kLargeStep);
-        return true;
-    case Qt::Key_9:
-        changeVolume(-kVolumeStep);
-        return true;
-    case Qt::Key_0:
-        changeVolume(kVolumeStep);
-        return true;
-    case Qt::Key_M:
-        toggleMute();
-        return true;
-    case Qt::Key_Escape:
-        if (!fullScreen)
-            return false;
-        leaveFullScreen();
-        return true;
-    case Qt::Key_F:
-        if (m_kind != MediaKind::Video)
-            return false;
-        setDisplaySize(fullScreen ? Windowed : FullScreen);
-        return true;
-    default:
+    const std::optional<KeyCommand> command = commandForKey(key, fullScreen, m_kind);
+    if (!command)
         return false;
+    switch (command->what) {
+    case KeyCommand::TogglePlay:
+        togglePlay();
+        break;
+    case KeyCommand::SeekBy:
+        seekBy(command->amount);
+        break;
+    case KeyCommand::ChangeVolume:
+        changeVolume(command->amount);
+        break;
+    case KeyCommand::ToggleMute:
+        toggleMute();
+        break;
+    case KeyCommand::LeaveFullScreen:
+        leaveFullScreen();
+        break;
+    case KeyCommand::ToggleFullScreen:
+        setDisplaySize(fullScreen ? Windowed : FullScreen);
+        break;
     }
+    return true;
 }
 
 void MpvPlayer::togglePlay()
@@ -709,8 +486,9 @@ void MpvPlayer::setPlayState(PlayState state)
     const PlayState old = m_state;
     m_state = state;
     m_controls->showPlaying(state == Playing);
+    m_placement.setPlaying(state == Playing);
     if (state == Playing)
-        m_clockPoll.start(kClockPollMs);
+        m_clockPoll.start(Placement::kClockPoll);
     else
         m_clockPoll.stop();
     emit playStateChanged(old, state);
@@ -719,7 +497,7 @@ void MpvPlayer::setPlayState(PlayState state)
 void MpvPlayer::refreshControls()
 {
     if (m_content == Content::Ready)
-        m_controls->showPosition(getPosition(), m_duration);
+        m_controls->showPosition(getPosition(), m_placement.duration());
     else
         m_controls->showPosition(0.0, 0.0);
 }

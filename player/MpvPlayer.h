@@ -1,7 +1,7 @@
 #pragma once
 
+#include "placement/Placement.h"
 #include "player/MediaPlayerFactory.h"
-#include "player/PlaybackClock.h"
 
 #include <QTimer>
 #include <memory>
@@ -51,8 +51,11 @@ private:
     void onFileLoaded();
     void onFileFailed();
     void onPlaybackRestarted();
-    void askForClock();
+    void onClockPoll();
     void onCommandFinished(quint64 replyId, bool ok);
+    void askForClock();
+    // Carries out what the placement decided, in order.
+    void carryOut(const PlacementActions &actions);
 
     bool handleKey(int key);
     void togglePlay();
@@ -61,20 +64,12 @@ private:
     void toggleMute();
     void setPlayState(PlayState state);
     void setContent(Content content);
-    void seekExactly(double seconds);
-    // Until the next placement has been checked, the clock is asked for often.
-    void pollClockOften();
-    void checkLanding();
-    void watchFilm();
-    // Returns how long the correction takes.
-    std::chrono::milliseconds nudgeBy(double gap);
-    void endNudge();
     void refreshControls();
 
     void enterFullScreen();
     void leaveFullScreen();
 
-    static PlaybackClock::Clock::time_point now() { return PlaybackClock::Clock::now(); }
+    static Placement::TimePoint now() { return Placement::Clock::now(); }
 
     const MediaKind m_kind;
     std::unique_ptr<MpvCore> m_core;
@@ -90,50 +85,18 @@ private:
 
     Content m_content = Content::Empty;
     PlayState m_state = Stopped;
-    PlaybackClock m_clock;
-    double m_duration = 0.0;
+    Placement m_placement;
     bool m_pictureWindowGiven = false;
-    bool m_hasAudioClock = false;
-    bool m_atEnd = false;
     double m_volume = 100.0;
     bool m_muted = false;
     std::optional<double> m_positionAfterLoad;
 
     // Runs while a small correction is made by playing a little faster or slower instead
     // of seeking.
-    QTimer m_nudgeTimer;
+    QTimer m_speedChangeTimer;
 
     // Loads asked for and loads the core has begun, so events of a replaced file are
     // ignored.
     int m_loadsAsked = 0;
     int m_loadsStarted = 0;
-    // Seeks asked for and seeks the core has taken in; the clock waits for the last.
-    quint64 m_seeksAsked = 0;
-    quint64 m_seeksTaken = 0;
-
-    // A seek made while playing should be heard where the position read has gone on to
-    // meanwhile. Where it really starts is checked once the audio clock has settled after
-    // the restart.
-    struct Landing {
-        double target = 0.0;
-        double aimAhead = 0.0;
-        PlaybackClock::Clock::time_point askedAt{};
-        std::optional<PlaybackClock::Clock::time_point> restartedAt;
-        bool retried = false;
-        std::chrono::milliseconds settle{};
-        // Looks already taken at where this placement was heard.
-        int looks = 0;
-    };
-    std::optional<Landing> m_landing;
-    // Where the film was last known to be heard after its last seek; its sound should go on
-    // steadily from there.
-    struct Line {
-        double position = 0.0;
-        PlaybackClock::Clock::time_point at{};
-        PlaybackClock::Clock::time_point landedAt{};
-    };
-    std::optional<Line> m_filmLine;
-    // How long the translation's seeks take to be heard, learnt from the last ones; a seek
-    // aims that far ahead so it starts in step.
-    double m_seekLatency = 0.0;
 };

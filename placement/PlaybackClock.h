@@ -14,7 +14,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // Forget everything: stand still at position.
-    void reset(double position);
+    void reset(double position, Clock::time_point now);
     // A seek was asked for: the position is the target (carried on from the moment of the
     // call while running, since the other track goes on meanwhile), and reports are
     // ignored until release().

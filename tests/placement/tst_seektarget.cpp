@@ -1,4 +1,4 @@
-#include "player/SeekTarget.h"
+#include "placement/SeekTarget.h"
 
 #include <QTest>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "player/PlaybackClock.h"
+#include "placement/PlaybackClock.h"
 
 #include <algorithm>
 #include <numeric>
@@ -26,11 +26,11 @@ void PlaybackClock::forgetReports()
     m_reportCount = 0;
 }
 
-void PlaybackClock::reset(double position)
+void PlaybackClock::reset(double position, Clock::time_point now)
 {
     forgetReports();
     m_anchor = position;
-    m_anchorTime = Clock::now();
+    m_anchorTime = now;
     m_running = false;
     m_held = false;
     m_floor = position;
