@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kRefreshMs = 100;
+// How often a player without sound output looks for one again.
+constexpr int kSoundRetryMs = 2000;
 // The audio clock is asked for this often while a placement is still being checked: often
 // enough that a few late reports are outvoted within a few tenths of a second.
 constexpr int kClockPollMs = 25;
@@ -94,6 +96,8 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
     m_nudgeTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_nudgeTimer, &QTimer::timeout, this,
             [this] { m_core->setDouble(MpvName::Speed, 1.0); });
+    m_soundRetry.setInterval(kSoundRetryMs);
+    connect(&m_soundRetry, &QTimer::timeout, this, [this] { m_core->reloadAudioOutput(); });
     m_clickTimer.setSingleShot(true);
     m_clickTimer.setInterval(QApplication::doubleClickInterval());
     connect(&m_clickTimer, &QTimer::timeout, this, &MpvPlayer::togglePlay);
@@ -105,8 +109,8 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
 
 MpvPlayer::~MpvPlayer()
 {
-    // The core's picture window lives inside the player's: the core goes first. The full-
-    // screen window, a child, still takes the picture's window down after this body.
+    // The core ends on a thread of its own; its picture window is moved out of the player's
+    // before that goes (see MpvVideoWidget).
     if (m_video)
         disconnect(m_video, nullptr, this, nullptr);
     m_core.reset();
@@ -120,11 +124,8 @@ void MpvPlayer::buildScreen()
     if (m_kind == MediaKind::Video) {
         m_video = new MpvVideoWidget(m_screen);
         m_video->installEventFilter(this);
-        connect(m_video, &MpvVideoWidget::nativeWindowClosing, this, [this] {
-            // Drawing on into a destroyed window is an X error, fatal to the program.
-            m_core->shutDown();
-            m_content = Content::Unplayable;
-        });
+        connect(m_video, &MpvVideoWidget::nativeWindowRecreated, this,
+                &MpvPlayer::givePictureWindowAgain);
         m_screen->addWidget(m_video);
         QPalette dark = m_message->palette();
         dark.setColor(QPalette::Window, Qt::black);
@@ -136,6 +137,16 @@ void MpvPlayer::buildScreen()
     m_screen->addWidget(m_message);
     m_screen->setCurrentWidget(m_kind == MediaKind::Video ? static_cast<QWidget *>(m_video)
                                                           : m_message);
+}
+
+void MpvPlayer::givePictureWindowAgain()
+{
+    if (!m_pictureWindowGiven)
+        return;
+    m_core->showPictureIn(m_video->nativeWindow());
+    // The picture's output reads its window when it starts: start it again.
+    m_core->setString(MpvName::VideoTrack, "no");
+    m_core->setString(MpvName::VideoTrack, "auto");
 }
 
 void MpvPlayer::connectCore()
@@ -277,9 +288,21 @@ void MpvPlayer::onPropertyChanged(ObservedProperty property, const QVariant &val
         m_muted = value.toBool();
         m_controls->showVolume(m_volume, m_muted);
         break;
+    case ObservedProperty::AudioOutput:
+        showSoundOutput(value.toString() == QLatin1String(MpvName::SilentAudioOutput));
+        break;
     case ObservedProperty::Pause:
         break;
     }
+}
+
+void MpvPlayer::showSoundOutput(bool lost)
+{
+    m_controls->showNotice(lost ? tr("No sound output") : QString());
+    if (!lost)
+        m_soundRetry.stop();
+    else if (!m_soundRetry.isActive())
+        m_soundRetry.start();
 }
 
 void MpvPlayer::askForClock()

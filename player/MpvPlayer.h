@@ -45,6 +45,7 @@ private:
     void buildScreen();
     void connectCore();
     void connectControls();
+    void givePictureWindowAgain();
 
     void onPropertyChanged(ObservedProperty property, const QVariant &value);
     void onFileStarted();
@@ -53,6 +54,7 @@ private:
     void onPlaybackRestarted();
     void askForClock();
     void onCommandFinished(quint64 replyId, bool ok);
+    void showSoundOutput(bool lost);
 
     bool handleKey(int key);
     void togglePlay();
@@ -87,6 +89,8 @@ private:
     QTimer m_refreshTimer;
     QTimer m_clickTimer;
     QTimer m_clockPoll;
+    // Asks for a sound output again while the file plays on without one.
+    QTimer m_soundRetry;
 
     Content m_content = Content::Empty;
     PlayState m_state = Stopped;

@@ -42,7 +42,9 @@ start_test_session() {
   export DISPLAY=":$(head -n1 "$session_dir/display")"
 
   echo "==> Starting a private PulseAudio with a null sink"
-  pulseaudio --daemonize=no --system=false --exit-idle-time=-1 -n \
+  # No D-Bus for it: on the user's bus it would clash with the user's own server, and with
+  # no bus named it would start one through the X server that outlives the run.
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$session_dir/no-bus" pulseaudio --daemonize=no --system=false --exit-idle-time=-1 -n \
     --use-pid-file=no \
     --load="module-null-sink sink_name=$VOXTANDEM_SINK" \
     --load="module-native-protocol-unix auth-anonymous=1 socket=${PULSE_SERVER#unix:}" \
