@@ -1,5 +1,7 @@
 #include "player/MpvCore.h"
 
+#include "player/CoreTeardown.h"
+
 #include <QMetaObject>
 #include <mpv/client.h>
 
@@ -45,8 +47,14 @@ constexpr Option kCommonOptions[] = {
     {"audio-pitch-correction", "no"},
     {"audio-client-name", "voxtandem"},
 #ifdef Q_OS_LINUX
-    // PulseAudio (or PipeWire's Pulse server) first; the trailing comma lets mpv fall back.
-    {"ao", "pulse,alsa,"},
+    // PulseAudio (or PipeWire's Pulse server), else ALSA, and nothing else: left to itself
+    // the core would try every output it was built with once these fail, some of which
+    // bring down the whole process when no sound system is there.
+    {"ao", "pulse,alsa"},
+    // With no output at all the file plays on, silently, on a clock of its own, so that the
+    // picture, the position and the placements go on; the player says there is no sound
+    // and asks for an output again until one comes back.
+    {"audio-fallback-to-null", "yes"},
     // PulseAudio's interpolated timing is off by up to a few ms for several seconds after
     // every seek, and the audio clock with it: a placement checked in that time lands as far
     // off. Asked of the server each time, the delay is true from the restart on.
@@ -96,6 +104,7 @@ constexpr Observation kObserved[] = {
     {MpvName::Speed, MPV_FORMAT_DOUBLE, ObservedProperty::Speed},
     {MpvName::Volume, MPV_FORMAT_DOUBLE, ObservedProperty::Volume},
     {MpvName::Mute, MPV_FORMAT_FLAG, ObservedProperty::Mute},
+    {MpvName::CurrentAudioOutput, MPV_FORMAT_STRING, ObservedProperty::AudioOutput},
 };
 
 QVariant valueOf(const mpv_event_property &property)
@@ -145,7 +154,8 @@ void MpvCore::shutDown()
     // Once this returns no callback is running or will run, so nothing can queue a drain
     // onto an object that is going away.
     mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
-    mpv_terminate_destroy(m_handle);
+    // The core ends on a thread of its own: its end may wait on the sound server.
+    CoreTeardown::destroy(m_handle);
     m_handle = nullptr;
 }
 
@@ -168,7 +178,7 @@ void MpvCore::showPictureIn(quint64 window)
         return;
     auto id = static_cast<int64_t>(window);
     // Read when the picture's output starts, that is with the first file that has one.
-    mpv_set_option(m_handle, MpvName::Window, MPV_FORMAT_INT64, &id);
+    mpv_set_property_async(m_handle, 0, MpvName::Window, MPV_FORMAT_INT64, &id);
 }
 
 void MpvCore::observeProperties()
@@ -272,4 +282,9 @@ void MpvCore::setString(const char *name, const QByteArray &value)
         return;
     const char *text = value.constData();
     mpv_set_property_async(m_handle, 0, name, MPV_FORMAT_STRING, &text);
+}
+
+void MpvCore::reloadAudioOutput()
+{
+    command({MpvName::ReloadAudioOutput});
 }

@@ -22,7 +22,7 @@ public:
     ~MpvCore() override;
 
     bool isUsable() const { return m_handle != nullptr; }
-    // Ends playback and the core at once, waiting for it; nothing works afterwards.
+    // Ends playback and the core at once, without waiting for it; nothing works afterwards.
     void shutDown();
     // The film's picture is drawn into this native window (set before the first load).
     void showPictureIn(quint64 window);
@@ -34,6 +34,8 @@ public:
     void setFlag(const char *name, bool value);
     void setDouble(const char *name, double value);
     void setString(const char *name, const QByteArray &value);
+    // Opens the sound output again, after it failed and the file went on silently.
+    void reloadAudioOutput();
 
 signals:
     // value is invalid (QVariant()) while the property is unavailable.

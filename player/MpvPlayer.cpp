@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kRefreshMs = 100;
+// How often a player without sound output looks for one again.
+constexpr int kSoundRetryMs = 2000;
 constexpr double kVolumeStep = 5.0;
 constexpr double kMaxVolume = 100.0;
 
@@ -54,6 +56,8 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
     m_speedChangeTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_speedChangeTimer, &QTimer::timeout, this,
             [this] { carryOut(m_placement.speedChangeOver()); });
+    m_soundRetry.setInterval(kSoundRetryMs);
+    connect(&m_soundRetry, &QTimer::timeout, this, [this] { m_core->reloadAudioOutput(); });
     m_clickTimer.setSingleShot(true);
     m_clickTimer.setInterval(QApplication::doubleClickInterval());
     connect(&m_clickTimer, &QTimer::timeout, this, &MpvPlayer::togglePlay);
@@ -64,8 +68,8 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
 
 MpvPlayer::~MpvPlayer()
 {
-    // The core's picture window lives inside the player's: the core goes first. The full-
-    // screen window, a child, still takes the picture's window down after this body.
+    // The core ends on a thread of its own; its picture window is moved out of the player's
+    // before that goes (see MpvVideoWidget).
     if (m_video)
         disconnect(m_video, nullptr, this, nullptr);
     m_core.reset();
@@ -79,11 +83,8 @@ void MpvPlayer::buildScreen()
     if (m_kind == MediaKind::Video) {
         m_video = new MpvVideoWidget(m_screen);
         m_video->installEventFilter(this);
-        connect(m_video, &MpvVideoWidget::nativeWindowClosing, this, [this] {
-            // Drawing on into a destroyed window is an X error, fatal to the program.
-            m_core->shutDown();
-            m_content = Content::Unplayable;
-        });
+        connect(m_video, &MpvVideoWidget::nativeWindowRecreated, this,
+                &MpvPlayer::givePictureWindowAgain);
         m_screen->addWidget(m_video);
         QPalette dark = m_message->palette();
         dark.setColor(QPalette::Window, Qt::black);
@@ -95,6 +96,16 @@ void MpvPlayer::buildScreen()
     m_screen->addWidget(m_message);
     m_screen->setCurrentWidget(m_kind == MediaKind::Video ? static_cast<QWidget *>(m_video)
                                                           : m_message);
+}
+
+void MpvPlayer::givePictureWindowAgain()
+{
+    if (!m_pictureWindowGiven)
+        return;
+    m_core->showPictureIn(m_video->nativeWindow());
+    // The picture's output reads its window when it starts: start it again.
+    m_core->setString(MpvName::VideoTrack, "no");
+    m_core->setString(MpvName::VideoTrack, "auto");
 }
 
 void MpvPlayer::connectCore()
@@ -216,6 +227,9 @@ void MpvPlayer::onPropertyChanged(ObservedProperty property, const QVariant &val
         m_muted = value.toBool();
         m_controls->showVolume(m_volume, m_muted);
         break;
+    case ObservedProperty::AudioOutput:
+        showSoundOutput(value.toString() == QLatin1String(MpvName::SilentAudioOutput));
+        break;
     case ObservedProperty::Pause:
         break;
     }
@@ -228,6 +242,15 @@ void MpvPlayer::onClockPoll()
     const auto interval = m_placement.clockInterval();
     if (m_clockPoll.intervalAsDuration() != interval)
         m_clockPoll.start(interval);
+}
+
+void MpvPlayer::showSoundOutput(bool lost)
+{
+    m_controls->showNotice(lost ? tr("No sound output") : QString());
+    if (!lost)
+        m_soundRetry.stop();
+    else if (!m_soundRetry.isActive())
+        m_soundRetry.start();
 }
 
 void MpvPlayer::askForClock()

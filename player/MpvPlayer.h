@@ -45,6 +45,7 @@ private:
     void buildScreen();
     void connectCore();
     void connectControls();
+    void givePictureWindowAgain();
 
     void onPropertyChanged(ObservedProperty property, const QVariant &value);
     void onFileStarted();
@@ -56,6 +57,7 @@ private:
     void askForClock();
     // Carries out what the placement decided, in order.
     void carryOut(const PlacementActions &actions);
+    void showSoundOutput(bool lost);
 
     bool handleKey(int key);
     void togglePlay();
@@ -82,6 +84,8 @@ private:
     QTimer m_refreshTimer;
     QTimer m_clickTimer;
     QTimer m_clockPoll;
+    // Asks for a sound output again while the file plays on without one.
+    QTimer m_soundRetry;
 
     Content m_content = Content::Empty;
     PlayState m_state = Stopped;

@@ -15,14 +15,20 @@ inline constexpr const char *EofReached = "eof-reached";
 inline constexpr const char *Speed = "speed";
 inline constexpr const char *Volume = "volume";
 inline constexpr const char *Mute = "mute";
+// The sound output in use: "null" while the file plays on without one.
+inline constexpr const char *CurrentAudioOutput = "current-ao";
 
-// Set before the first load.
+// Set before the first load, and again when the picture's window is made anew.
 inline constexpr const char *Window = "wid";
+inline constexpr const char *VideoTrack = "vid";
 
 // Commands.
 inline constexpr const char *LoadFile = "loadfile";
 inline constexpr const char *Seek = "seek";
 inline constexpr const char *SeekAbsoluteExact = "absolute+exact";
+inline constexpr const char *ReloadAudioOutput = "ao-reload";
+// The core's sound output that stands in when no real one opens.
+inline constexpr const char *SilentAudioOutput = "null";
 
 } // namespace MpvName
 
@@ -36,4 +42,5 @@ enum class ObservedProperty : quint64 {
     Speed,
     Volume,
     Mute,
+    AudioOutput,
 };

@@ -43,7 +43,7 @@ PlayerControlsBar::PlayerControlsBar(QWidget *parent)
     : QWidget(parent), m_playPause(makeButton(this, QStyle::SP_MediaPlay, tr("Play"))),
       m_stop(makeButton(this, QStyle::SP_MediaStop, tr("Stop"))),
       m_seekBar(new QSlider(Qt::Horizontal, this)), m_time(new QLabel(this)),
-      m_mute(makeButton(this, QStyle::SP_MediaVolume, tr("Mute"))),
+      m_notice(new QLabel(this)), m_mute(makeButton(this, QStyle::SP_MediaVolume, tr("Mute"))),
       m_volume(new QSlider(Qt::Horizontal, this))
 {
     setAutoFillBackground(true);
@@ -56,6 +56,8 @@ PlayerControlsBar::PlayerControlsBar(QWidget *parent)
     m_volume->setToolTip(tr("Volume"));
     m_mute->setCheckable(true);
     m_time->setText(clockText(0) + QStringLiteral(" / ") + clockText(0));
+    m_notice->setObjectName(QStringLiteral("playerNotice"));
+    m_notice->hide();
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 0, 2, 0);
@@ -64,6 +66,7 @@ PlayerControlsBar::PlayerControlsBar(QWidget *parent)
     row->addWidget(m_stop);
     row->addWidget(m_seekBar, 1);
     row->addWidget(m_time);
+    row->addWidget(m_notice);
     row->addWidget(m_mute);
     row->addWidget(m_volume);
 
@@ -122,4 +125,10 @@ void PlayerControlsBar::showVolume(double volume, bool muted)
     m_mute->setChecked(muted);
     m_mute->setIcon(
         style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+}
+
+void PlayerControlsBar::showNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
 }

@@ -18,6 +18,8 @@ public:
     // Moves the seek bar and the time labels, unless the viewer is dragging the bar.
     void showPosition(double position, double duration);
     void showVolume(double volume, bool muted);
+    // A short word on what is wrong while the file plays on (no sound output); empty hides it.
+    void showNotice(const QString &text);
 
 signals:
     void playPauseClicked();
@@ -33,6 +35,7 @@ private:
     QToolButton *m_stop;
     QSlider *m_seekBar;
     QLabel *m_time;
+    QLabel *m_notice;
     QToolButton *m_mute;
     QSlider *m_volume;
 };

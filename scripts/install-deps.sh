@@ -1,15 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need.
-# Safe to run again: packages already present are left alone.
+# Installs the Debian 12 packages a task needs. Safe to run again: packages already present
+# are left alone.
+#   install-deps.sh run    what building and starting the program needs
+#   install-deps.sh test   that, plus what the tests and the benchmark need (the default)
+# Installs as root, or through sudo; with neither it names the packages and stops.
 set -euo pipefail
 
-packages=(
+# Building the program.
+build_packages=(
   build-essential cmake pkg-config git
-  qt6-base-dev qt6-base-dev-tools libxcb1-dev libgl1-mesa-dri
-  libmpv-dev mpv ffmpeg
-  xvfb xauth x11-utils pulseaudio pulseaudio-utils
-  imagemagick fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools libxcb1-dev libmpv-dev
 )
+# Running it: the software OpenGL driver for machines without a graphics driver, a font
+# for the toolkit, and a sound server client.
+run_packages=(
+  libgl1-mesa-dri fonts-dejavu-core libpulse0
+)
+# The tests and the benchmark: media made on the spot, a private X server and sound server,
+# screenshots.
+test_packages=(
+  mpv ffmpeg
+  xvfb xauth x11-utils pulseaudio pulseaudio-utils
+  imagemagick
+)
+
+task=${1:-test}
+case "$task" in
+  run) packages=("${build_packages[@]}" "${run_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,14 +42,24 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "==> All build and test packages are installed."
+  echo "==> Every package needed to $task is installed."
   exit 0
 fi
 
-sudo_cmd=()
+# sudo drops the environment: the setting that keeps apt from asking questions is passed
+# through env on the far side.
+as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "These packages are missing: ${missing[*]}" >&2
+    echo "Installing them needs root, and sudo is not available. As root, run:" >&2
+    echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+    echo "then run this command again." >&2
+    exit 1
+  fi
+  as_root=(sudo)
 fi
 echo "==> Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y --no-install-recommends "${missing[@]}"

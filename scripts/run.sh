@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and starts Voxtandem.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" run
 "$root/scripts/build.sh" --target voxtandem
 echo "==> Starting Voxtandem"
 exec "${BUILD_DIR:-$root/build}/app/voxtandem"

@@ -1,10 +1,29 @@
 # Sourced by the test and benchmark scripts: a private X server and a private PulseAudio
 # with a null sink, both ended when the calling script exits.
 #   start_test_session   sets DISPLAY, PULSE_SERVER, VOXTANDEM_SINK and the GL settings
+#
+# Nothing here may reach the user's own sound server: the private folders and the server's
+# address are set before anything is started, so even a session that fails half way has
+# never pointed at the user's. Both servers run in the foreground of a background job and
+# are ended by their process id.
 
 start_test_session() {
   session_dir=$(mktemp -d "${TMPDIR:-/tmp}/voxtandem-session.XXXXXX")
   trap 'stop_test_session' EXIT
+
+  export HOME="$session_dir/home"
+  export XDG_RUNTIME_DIR="$session_dir/runtime"
+  export XDG_CONFIG_HOME="$HOME/.config"
+  export XDG_CACHE_HOME="$HOME/.cache"
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME/pulse" "$XDG_RUNTIME_DIR/pulse"
+  chmod 700 "$XDG_RUNTIME_DIR" "$XDG_RUNTIME_DIR/pulse"
+  export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse"
+  export PULSE_STATE_PATH="$session_dir/pulse-state"
+  export PULSE_SERVER="unix:$session_dir/pulse.sock"
+  # A client that loses the server must not start one of its own.
+  printf 'autospawn = no\n' >"$XDG_CONFIG_HOME/pulse/client.conf"
+  export PULSE_CLIENTCONFIG="$XDG_CONFIG_HOME/pulse/client.conf"
+  export VOXTANDEM_SINK=voxtandem_null
 
   echo "==> Starting a private X server (Xvfb)"
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$session_dir/display" \
@@ -12,25 +31,39 @@ start_test_session() {
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$session_dir/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.1
   done
-  [ -s "$session_dir/display" ] || { echo "Xvfb did not start"; cat "$session_dir/xvfb.log"; return 1; }
+  if [ ! -s "$session_dir/display" ]; then
+    echo "The private X server (Xvfb) did not start:" >&2
+    cat "$session_dir/xvfb.log" >&2
+    return 1
+  fi
   export DISPLAY=":$(head -n1 "$session_dir/display")"
 
   echo "==> Starting a private PulseAudio with a null sink"
-  export XDG_RUNTIME_DIR="$session_dir/runtime"
-  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-  export VOXTANDEM_SINK=voxtandem_null
-  local sock="$session_dir/pulse.sock"
-  pulseaudio --daemonize=yes --system=false --exit-idle-time=-1 -n \
+  # No D-Bus for it: on the user's bus it would clash with the user's own server, and with
+  # no bus named it would start one through the X server that outlives the run.
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$session_dir/no-bus" pulseaudio --daemonize=no --system=false --exit-idle-time=-1 -n \
+    --use-pid-file=no \
     --load="module-null-sink sink_name=$VOXTANDEM_SINK" \
-    --load="module-native-protocol-unix auth-anonymous=1 socket=$sock" \
-    >"$session_dir/pulse.log" 2>&1 || { echo "PulseAudio did not start"; cat "$session_dir/pulse.log"; return 1; }
-  export PULSE_SERVER="unix:$sock"
-  for _ in $(seq 50); do
-    pactl info >/dev/null 2>&1 && break
+    --load="module-native-protocol-unix auth-anonymous=1 socket=${PULSE_SERVER#unix:}" \
+    >"$session_dir/pulse.log" 2>&1 &
+  pulse_pid=$!
+  local ready=0
+  for _ in $(seq 100); do
+    kill -0 "$pulse_pid" 2>/dev/null || break
+    if pactl info >/dev/null 2>&1; then
+      ready=1
+      break
+    fi
     sleep 0.1
   done
+  if [ "$ready" != 1 ]; then
+    echo "The private sound server (PulseAudio) did not start, so the tests cannot run:" >&2
+    cat "$session_dir/pulse.log" >&2
+    return 1
+  fi
 
   # Mesa's software renderer stands in for a GPU.
   export LIBGL_ALWAYS_SOFTWARE=1
@@ -38,7 +71,17 @@ start_test_session() {
 }
 
 stop_test_session() {
-  pulseaudio --kill >/dev/null 2>&1 || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" >/dev/null 2>&1 || true
+  local pid
+  for pid in ${pulse_pid:-} ${xvfb_pid:-}; do
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+  done
+  pulse_pid=
+  xvfb_pid=
   [ -n "${session_dir:-}" ] && rm -rf "$session_dir"
+  session_dir=
 }

@@ -4,6 +4,7 @@
 #include "tests/app/ScriptedFileDialog.h"
 #include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
+#include "tests/support/session/Requirement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,8 +22,8 @@ class EndToEndTest : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!media.isUsable())
-            QSKIP("ffmpeg is not available to make the test media");
+        VOXTANDEM_REQUIRE(media.isUsable(), "ffmpeg is needed to make the test media");
+        VOXTANDEM_REQUIRE(Requirement::soundServerReachable(), "a sound server is needed to play");
         moviePath = media.create(TestMedia::Kind::AviFilm, 40.0);
         translationPath = media.create(TestMedia::Kind::Mp3, 40.0);
         QVERIFY2(!moviePath.isEmpty() && !translationPath.isEmpty(), qPrintable(media.lastError()));

@@ -1,6 +1,7 @@
 #include "player/MediaPlayerFactory.h"
 #include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
+#include "tests/support/session/Requirement.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -128,8 +129,8 @@ private:
 void MpvPlayerTest::initTestCase()
 {
     m_media = std::make_unique<TestMedia>();
-    if (!m_media->isUsable())
-        QSKIP("ffmpeg is needed to make the test media");
+    VOXTANDEM_REQUIRE(m_media->isUsable(), "ffmpeg is needed to make the test media");
+    VOXTANDEM_REQUIRE(Requirement::soundServerReachable(), "a sound server is needed to play");
 }
 
 void MpvPlayerTest::opensPausedAtStart_data()

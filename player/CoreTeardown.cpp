@@ -1,0 +1,74 @@
+#include "player/CoreTeardown.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <mpv/client.h>
+
+namespace {
+
+// How long the end of the program waits for cores still ending. A core that ends normally
+// takes a few tens of ms; one stuck on a hung sound server never does.
+constexpr auto kExitWait = std::chrono::milliseconds(1000);
+constexpr auto kExitPoll = std::chrono::milliseconds(10);
+
+} // namespace
+
+void CoreTeardown::destroy(mpv_handle *handle)
+{
+    if (!handle)
+        return;
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application) {
+        mpv_terminate_destroy(handle);
+        return;
+    }
+    auto *teardown = application->findChild<CoreTeardown *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!teardown)
+        teardown = new CoreTeardown(application);
+    teardown->start(handle);
+}
+
+CoreTeardown::CoreTeardown(QObject *application) : QObject(application) {}
+
+CoreTeardown::~CoreTeardown()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kExitWait;
+    const auto allDone = [this] {
+        for (const Ending &ending : m_endings)
+            if (!ending.done->load())
+                return false;
+        return true;
+    };
+    while (!allDone() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kExitPoll);
+    for (Ending &ending : m_endings) {
+        if (ending.done->load())
+            ending.thread.join();
+        else
+            // Still waiting inside the core: it ends with the process.
+            ending.thread.detach();
+    }
+}
+
+void CoreTeardown::start(mpv_handle *handle)
+{
+    joinFinished();
+    auto done = std::make_shared<std::atomic_bool>(false);
+    std::thread thread([handle, done] {
+        mpv_terminate_destroy(handle);
+        done->store(true);
+    });
+    m_endings.push_back({std::move(thread), std::move(done)});
+}
+
+void CoreTeardown::joinFinished()
+{
+    for (auto it = m_endings.begin(); it != m_endings.end();) {
+        if (it->done->load()) {
+            it->thread.join();
+            it = m_endings.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
