@@ -4,6 +4,8 @@
 #include "app/Form1Controls.h"
 #include "app/OpenFileDialog.h"
 #include "app/PlaybackState.h"
+#include "recent/RecentPair.h"
+#include "recent/RecentPairsStore.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -13,14 +15,17 @@
 // Makes the open-file dialog with the main window as its owner.
 using OpenFileDialogMaker = std::function<std::unique_ptr<OpenFileDialog>(QWidget *owner)>;
 
+class RecentMenu;
+
 // The main window and the whole program behind it: every event is answered by one handler
 // here, named after its control and event. The synchronization rules live in sync/; the
 // handlers below only hand them the window's players, state and menu marks.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
+    // Without a store the Recent list lives and dies with the window.
     Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialog,
-          QWidget *parent = nullptr);
+          std::unique_ptr<RecentPairsStore> recentPairs = nullptr, QWidget *parent = nullptr);
     ~Form1() override;
 
     const PlaybackState &playbackState() const { return state; }
@@ -34,6 +39,17 @@ private:
     void connectHandlers();
     void enableTransport();
     bool chooseFile(const QString &fileTypes);
+    // False when the player could not take the file.
+    bool openMovie(const QString &path);
+    bool openTranslation(const QString &path);
+
+    QList<RecentPair> recentPairs() const;
+    // Puts the open pair at the head of the Recent list with the offset and speed found for
+    // it and the Differential choice of now.
+    void recordRecentPair(double offset, double speed);
+    void updateRecentChoice();
+    void updateRecentMenu();
+    void offerToForgetRecentPair(const RecentPair &pair, const QString &missingPath);
 
     void Form_Load();
     void Form_Unload();
@@ -66,8 +82,15 @@ private:
 
     void About_Click();
 
+    void mnuRecent_Choose(const RecentPair &pair);
+    void mnuRecentClear_Click();
+
     Form1Controls ui;
     std::unique_ptr<OpenFileDialog> CommonDialog1;
     PlaybackState state;
     QPointer<frmAbout> About_Box;
+    std::unique_ptr<RecentPairsStore> recentStore;
+    // The list while no store keeps it.
+    QList<RecentPair> unstoredRecentPairs;
+    RecentMenu *recentMenu = nullptr;
 };
