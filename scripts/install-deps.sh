@@ -9,6 +9,7 @@ packages=(
   libmpv-dev mpv ffmpeg
   xvfb xauth x11-utils pulseaudio pulseaudio-utils
   imagemagick fonts-dejavu-core
+  dbus
 )
 
 missing=()
