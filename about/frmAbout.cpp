@@ -1,28 +1,17 @@
 #include "about/frmAbout.h"
 
 #include "about/AboutPicture.h"
+#include "dialogstyle/DialogFont.h"
+#include "dialogstyle/Twips.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-// The dialog is laid out in twips, 15 to a logical pixel.
-constexpr int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {px(left), px(top), px(width), px(height)};
-}
-
 QFont labelFont(double pointSize)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(pointSize);
+    QFont font = dialogFont(pointSize);
     font.setBold(true);
     return font;
 }
@@ -57,12 +46,9 @@ frmAbout::frmAbout(QWidget *owner)
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About Voxtandem"));
-    setFixedSize(px(5745), px(3015));
+    setFixedSize(twipsToPixels(5745), twipsToPixels(3015));
     // The dialog font of the main window; the labels are sized for it.
-    QFont dialogFont(QStringLiteral("MS Sans Serif"));
-    dialogFont.setStyleHint(QFont::SansSerif);
-    dialogFont.setPointSizeF(8.25);
-    setFont(dialogFont);
+    setFont(dialogFont());
 
     // The picture box sizes itself to its picture, inside a sunken border.
     picIcon = new QLabel(this);
@@ -72,7 +58,8 @@ frmAbout::frmAbout(QWidget *owner)
     const QPixmap picture = drawAboutPicture();
     picIcon->setPixmap(picture);
     const int border = 2 * picIcon->frameWidth();
-    picIcon->setGeometry(px(120), px(120), picture.width() + border, picture.height() + border);
+    picIcon->setGeometry(twipsToPixels(120), twipsToPixels(120), picture.width() + border,
+                         picture.height() + border);
 
     lblTitle1 = centredLabel(this, "lblTitle1", QStringLiteral("Voxtandem"),
                              twipsRect(2400, 240, 2925, 240));
@@ -95,8 +82,11 @@ frmAbout::frmAbout(QWidget *owner)
     Label2->setPalette(titleBar);
 
     // Grey over white on the same row: an etched line above the button.
-    line(this, "Line1_0", Qt::white, QRect(px(105), px(2160), px(5654) - px(105), 2));
-    line(this, "Line1_1", QColor(128, 128, 128), QRect(px(90), px(2160), px(5654) - px(90), 1));
+    line(this, "Line1_0", Qt::white,
+         QRect(twipsToPixels(105), twipsToPixels(2160), twipsToPixels(5654) - twipsToPixels(105),
+               2));
+    line(this, "Line1_1", QColor(128, 128, 128),
+         QRect(twipsToPixels(90), twipsToPixels(2160), twipsToPixels(5654) - twipsToPixels(90), 1));
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

@@ -223,20 +223,28 @@ void Form1::btnRemember_Click()
     recordRecentPair(differential, 1.0);
 }
 
+// The check marks carry the Differential choice; exactly one of ON and OFF is checked.
+DifferentialChoice Form1::differentialChoice() const
+{
+    return ui.mnuRememberON->isChecked() ? DifferentialChoice::On : DifferentialChoice::Off;
+}
+
 void Form1::btnSynchronization_Click()
 {
-    synchronize(state, *ui.MediaPlayer1, *ui.MediaPlayer2, *ui.mnuRememberON, *ui.mnuRememberOFF);
+    synchronize(state, differentialChoice(), *ui.MediaPlayer1, *ui.MediaPlayer2);
 }
 
 void Form1::mnuRememberON_Click()
 {
-    chooseDifferentialOn(*ui.mnuRememberON, *ui.mnuRememberOFF);
+    ui.mnuRememberON->setChecked(true);
+    ui.mnuRememberOFF->setChecked(false);
     updateRecentChoice();
 }
 
 void Form1::mnuRememberOFF_Click()
 {
-    chooseDifferentialOff(*ui.mnuRememberON, *ui.mnuRememberOFF);
+    ui.mnuRememberOFF->setChecked(true);
+    ui.mnuRememberON->setChecked(false);
     updateRecentChoice();
 }
 
@@ -245,29 +253,45 @@ void Form1::mnuRememberDiffAs0_Click()
     clearDifferential(state);
 }
 
+// Whether Auto is on is whether Timer2 runs, and the interval is Timer2's interval; the
+// Auto menu's check marks show both.
 void Form1::mnuAutoON_Click()
 {
-    chooseAutoOn(*ui.mnuAutoON, *ui.mnuAutoOFF, *ui.Timer2);
+    ui.mnuAutoON->setChecked(true);
+    ui.mnuAutoOFF->setChecked(false);
+    ui.Timer2->start();
 }
 
 void Form1::mnuAutoOFF_Click()
 {
-    chooseAutoOff(*ui.mnuAutoON, *ui.mnuAutoOFF, *ui.Timer2);
+    ui.mnuAutoOFF->setChecked(true);
+    ui.mnuAutoON->setChecked(false);
+    ui.Timer2->stop();
+}
+
+// QTimer::setInterval restarts a running timer with the new interval and leaves a stopped
+// one stopped: an interval chosen while Auto is off waits for the next start.
+void Form1::chooseAutoInterval(int everySeconds)
+{
+    ui.mnuSec1->setChecked(everySeconds == 1);
+    ui.mnuSec2->setChecked(everySeconds == 2);
+    ui.mnuSec3->setChecked(everySeconds == 3);
+    ui.Timer2->setInterval(autoInterval(everySeconds));
 }
 
 void Form1::mnuSec1_Click()
 {
-    chooseAutoInterval(1, *ui.mnuSec1, *ui.mnuSec2, *ui.mnuSec3, *ui.Timer2);
+    chooseAutoInterval(1);
 }
 
 void Form1::mnuSec2_Click()
 {
-    chooseAutoInterval(2, *ui.mnuSec1, *ui.mnuSec2, *ui.mnuSec3, *ui.Timer2);
+    chooseAutoInterval(2);
 }
 
 void Form1::mnuSec3_Click()
 {
-    chooseAutoInterval(3, *ui.mnuSec1, *ui.mnuSec2, *ui.mnuSec3, *ui.Timer2);
+    chooseAutoInterval(3);
 }
 
 void Form1::Timer2_Tick()
@@ -282,7 +306,7 @@ void Form1::MediaPlayer1_PlayStateChanged(int /*oldState*/, int newState)
 
 void Form1::MediaPlayer1_PositionChanged(double /*oldPosition*/, double /*newPosition*/)
 {
-    followMoviePosition(state, *ui.mnuRememberON, *ui.MediaPlayer1, *ui.MediaPlayer2);
+    followMoviePosition(state, differentialChoice(), *ui.MediaPlayer1, *ui.MediaPlayer2);
 }
 
 void Form1::About_Click()
@@ -304,7 +328,7 @@ void Form1::recordRecentPair(double offset, double speed)
     if (!state.movieOpen || !state.translationOpen)
         return;
     const RecentPair pair{state.movieFileName, state.translationFileName, offset, speed,
-                          ui.mnuRememberON->isChecked()};
+                          differentialChoice() == DifferentialChoice::On};
     if (recentStore)
         recentStore->remember(pair);
     else
@@ -345,10 +369,14 @@ void Form1::mnuRecent_Choose(const RecentPair &pair)
         return;
     state.rememberedDifferential = pair.offset;
     ui.Label4->setText(rememberedPrefix + positionText(pair.offset));
-    if (pair.differentialOn)
-        chooseDifferentialOn(*ui.mnuRememberON, *ui.mnuRememberOFF);
-    else
-        chooseDifferentialOff(*ui.mnuRememberON, *ui.mnuRememberOFF);
+    // As the menu's own items set the marks.
+    if (pair.differentialOn) {
+        ui.mnuRememberON->setChecked(true);
+        ui.mnuRememberOFF->setChecked(false);
+    } else {
+        ui.mnuRememberOFF->setChecked(true);
+        ui.mnuRememberON->setChecked(false);
+    }
     recordRecentPair(pair.offset, pair.speed);
 }
 

@@ -3,9 +3,10 @@
 #include "about/frmAbout.h"
 #include "app/Form1Controls.h"
 #include "app/OpenFileDialog.h"
-#include "app/PlaybackState.h"
 #include "recent/RecentPair.h"
 #include "recent/RecentPairsStore.h"
+#include "sync/Differential.h"
+#include "sync/PlaybackState.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -19,7 +20,8 @@ class RecentMenu;
 
 // The main window and the whole program behind it: every event is answered by one handler
 // here, named after its control and event. The synchronization rules live in sync/; the
-// handlers below only hand them the window's players, state and menu marks.
+// handlers below keep the menus' check marks and the timers and hand the rules the
+// window's players, state and the choices the marks show.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -50,6 +52,8 @@ private:
     void updateRecentChoice();
     void updateRecentMenu();
     void offerToForgetRecentPair(const RecentPair &pair, const QString &missingPath);
+    DifferentialChoice differentialChoice() const;
+    void chooseAutoInterval(int everySeconds);
 
     void Form_Load();
     void Form_Unload();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/MediaPlayerFactory.h"
+#include "player/MediaKind.h"
 
 #include <functional>
 

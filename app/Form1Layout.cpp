@@ -1,6 +1,7 @@
 #include "app/Form1Controls.h"
-#include "app/Twips.h"
 #include "app/WindowIcon.h"
+#include "dialogstyle/DialogFont.h"
+#include "dialogstyle/Twips.h"
 #include "player/MediaPlayerControl.h"
 
 #include <QAction>
@@ -16,16 +17,6 @@
 namespace {
 
 const QColor labelBackground(255, 224, 192);
-
-// The window's dialog font. Where "MS Sans Serif" is missing the style hint falls back to
-// the system's sans-serif font. Qt fonts are Unicode, so no character set is chosen.
-QFont dialogFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    return font;
-}
 
 // The frames' captions.
 QFont frameCaptionFont()

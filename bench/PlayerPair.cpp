@@ -16,29 +16,18 @@ namespace {
 constexpr int filmWidth = 454;
 constexpr int filmHeight = 337;
 
-QAction *checkable(QObject *parent, bool checked)
-{
-    auto *action = new QAction(parent);
-    action->setCheckable(true);
-    action->setChecked(checked);
-    return action;
-}
-
 } // namespace
 
 PlayerPair::PlayerPair(QWidget *parent)
     : QWidget(parent), movie_(createMediaPlayer(MediaKind::Video, this)),
-      translation_(createMediaPlayer(MediaKind::AudioOnly, this)),
-      differentialOn_(checkable(this, false)), differentialOff_(checkable(this, true)),
-      autoOn_(checkable(this, false)), autoOff_(checkable(this, true)),
-      every1_(checkable(this, false)), every2_(checkable(this, true)),
-      every3_(checkable(this, false)), autoTimer_(new QTimer(this)), readTimer_(new QTimer(this))
+      translation_(createMediaPlayer(MediaKind::AudioOnly, this)), autoTimer_(new QTimer(this)),
+      readTimer_(new QTimer(this))
 {
     auto *layout = new QVBoxLayout(this);
     movie_->setFixedSize(filmWidth, filmHeight);
     layout->addWidget(movie_);
     layout->addWidget(translation_);
-    autoTimer_->setInterval(2000);
+    autoTimer_->setInterval(autoInterval(2));
     readTimer_->setInterval(20);
     readTimer_->setTimerType(Qt::PreciseTimer);
     connect(readTimer_, &QTimer::timeout, this, [this] {
@@ -56,9 +45,10 @@ PlayerPair::PlayerPair(QWidget *parent)
     });
     connect(movie_, &MediaPlayerControl::positionChanged, this, [this](double, double) {
         if (movie_->getDisplaySize() == MediaPlayerControl::FullScreen && state_.translationOpen)
-            logPlacement(SinkRecorder::steadyNow(),
-                         differentialOn_->isChecked() ? state_.rememberedDifferential : 0.0);
-        followMoviePosition(state_, *differentialOn_, *movie_, *translation_);
+            logPlacement(SinkRecorder::steadyNow(), differentialChoice_ == DifferentialChoice::On
+                                                        ? state_.rememberedDifferential
+                                                        : 0.0);
+        followMoviePosition(state_, differentialChoice_, *movie_, *translation_);
     });
 }
 
@@ -116,27 +106,27 @@ double PlayerPair::remember()
 
 void PlayerPair::synchronizeWithDifferential()
 {
-    chooseDifferentialOn(*differentialOn_, *differentialOff_);
+    differentialChoice_ = DifferentialChoice::On;
     const double at = SinkRecorder::steadyNow();
-    synchronize(state_, *movie_, *translation_, *differentialOn_, *differentialOff_);
+    synchronize(state_, differentialChoice_, *movie_, *translation_);
     // Synchronization may have dropped an offset that fell outside the translation.
     logPlacement(at, state_.rememberedDifferential);
 }
 
 void PlayerPair::startAuto(int seconds)
 {
-    chooseAutoInterval(seconds, *every1_, *every2_, *every3_, *autoTimer_);
-    chooseAutoOn(*autoOn_, *autoOff_, *autoTimer_);
+    autoTimer_->setInterval(autoInterval(seconds));
+    autoTimer_->start();
 }
 
 void PlayerPair::stopAuto()
 {
-    chooseAutoOff(*autoOn_, *autoOff_, *autoTimer_);
+    autoTimer_->stop();
 }
 
 void PlayerPair::seekFilmInFullScreen(double seconds)
 {
-    chooseDifferentialOn(*differentialOn_, *differentialOff_);
+    differentialChoice_ = DifferentialChoice::On;
     if (movie_->getDisplaySize() != MediaPlayerControl::FullScreen) {
         movie_->setDisplaySize(MediaPlayerControl::FullScreen);
         waitSeconds(1.0);

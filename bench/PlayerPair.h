@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/PlaybackState.h"
 #include "bench/PlacementAnalysis.h"
+#include "sync/Differential.h"
+#include "sync/PlaybackState.h"
 
-#include <QAction>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
@@ -47,13 +47,7 @@ private:
     MediaPlayerControl *movie_;
     MediaPlayerControl *translation_;
     PlaybackState state_;
-    QAction *differentialOn_;
-    QAction *differentialOff_;
-    QAction *autoOn_;
-    QAction *autoOff_;
-    QAction *every1_;
-    QAction *every2_;
-    QAction *every3_;
+    DifferentialChoice differentialChoice_ = DifferentialChoice::Off;
     QTimer *autoTimer_;
     QTimer *readTimer_;
     std::vector<PlacementAnalysis::Placement> placements_;

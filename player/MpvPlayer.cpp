@@ -5,6 +5,7 @@
 #include "player/MpvProperties.h"
 #include "player/MpvVideoWidget.h"
 #include "player/PlayerControlsBar.h"
+#include "player/SeekTarget.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -454,8 +455,7 @@ void MpvPlayer::setPosition(double seconds)
     }
     if (m_content != Content::Ready)
         return;
-    const double target =
-        std::max(0.0, std::clamp(seconds, 0.0, m_duration > 0 ? m_duration : seconds));
+    const double target = seekTarget(seconds, m_duration);
     const double old = getPosition();
     const double gap = target - old;
     if (m_state == Playing && !m_clock.isHeld() && !m_atEnd && std::abs(gap) <= kNudgeLimit) {

@@ -1,39 +1,23 @@
 #include "sync/AutoAdjust.h"
 
-#include "app/PlaybackState.h"
 #include "player/MediaPlayerControl.h"
+#include "sync/PlaybackState.h"
+#include "sync/PlayerReadings.h"
+#include "sync/TranslationPlace.h"
 
-#include <QAction>
-#include <QTimer>
+#include <algorithm>
 
-void chooseAutoOn(QAction &autoOn, QAction &autoOff, QTimer &autoTimer)
+std::chrono::milliseconds autoInterval(int everySeconds)
 {
-    autoOn.setChecked(true);
-    autoOff.setChecked(false);
-    autoTimer.start();
-}
-
-void chooseAutoOff(QAction &autoOn, QAction &autoOff, QTimer &autoTimer)
-{
-    autoOff.setChecked(true);
-    autoOn.setChecked(false);
-    autoTimer.stop();
-}
-
-void chooseAutoInterval(int seconds, QAction &every1, QAction &every2, QAction &every3,
-                        QTimer &autoTimer)
-{
-    every1.setChecked(seconds == 1);
-    every2.setChecked(seconds == 2);
-    every3.setChecked(seconds == 3);
-    // QTimer::setInterval restarts a running timer with the new interval and leaves a
-    // stopped one stopped.
-    autoTimer.setInterval(seconds * 1000);
+    return std::chrono::seconds(std::clamp(everySeconds, 1, 3));
 }
 
 void autoAdjust(const PlaybackState &state, const MediaPlayerControl &movie,
                 MediaPlayerControl &translation)
 {
-    if (state.movieOpen && state.translationOpen)
-        translation.setPosition(movie.getPosition() + state.rememberedDifferential);
+    if (!state.movieOpen || !state.translationOpen)
+        return;
+    const double moviePosition = movie.getPosition();
+    if (hasPosition(moviePosition))
+        translation.setPosition(translationPlace(moviePosition, state.rememberedDifferential));
 }

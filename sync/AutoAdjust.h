@@ -1,23 +1,17 @@
 #pragma once
 
+#include <chrono>
+
 struct PlaybackState;
 class MediaPlayerControl;
-class QAction;
-class QTimer;
 
-// Putting the translation back in place every one, two or three seconds. Whether it runs
-// is whether the timer is active, and the interval is the timer's interval; the Auto
-// menu's check marks show both.
+// Putting the translation back in place every one, two or three seconds. Whoever runs the
+// ticks (the window's timer, the benchmark's) keeps whether Auto is on and the interval.
 
-void chooseAutoOn(QAction &autoOn, QAction &autoOff, QTimer &autoTimer);
-void chooseAutoOff(QAction &autoOn, QAction &autoOff, QTimer &autoTimer);
-
-// seconds is 1, 2 or 3, the item clicked among every1, every2, every3. The interval takes
-// effect at once while the timer runs and waits for the next start while it is stopped.
-void chooseAutoInterval(int seconds, QAction &every1, QAction &every2, QAction &every3,
-                        QTimer &autoTimer);
+// The time between ticks for "Every 1/2/3 sec"; other values are taken as the nearest.
+std::chrono::milliseconds autoInterval(int everySeconds);
 
 // One tick: the movie's position plus the stored differential, whatever the Differential
-// menu says and without a range check.
+// menu says and without a range check; nothing while the movie has no position.
 void autoAdjust(const PlaybackState &state, const MediaPlayerControl &movie,
                 MediaPlayerControl &translation);

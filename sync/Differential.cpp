@@ -1,50 +1,51 @@
 #include "sync/Differential.h"
 
-#include "app/PlaybackState.h"
 #include "player/MediaPlayerControl.h"
-
-#include <QAction>
+#include "sync/PlaybackState.h"
+#include "sync/PlayerReadings.h"
+#include "sync/TranslationPlace.h"
 
 double rememberDifferential(PlaybackState &state, const MediaPlayerControl &movie,
                             const MediaPlayerControl &translation)
 {
     const double moviePosition = movie.getPosition();
     const double translationPosition = translation.getPosition();
-    state.rememberedDifferential = translationPosition - moviePosition;
+    if (hasPosition(moviePosition) && hasPosition(translationPosition))
+        state.rememberedDifferential = translationPosition - moviePosition;
     return state.rememberedDifferential;
 }
 
-void synchronize(PlaybackState &state, const MediaPlayerControl &movie,
-                 MediaPlayerControl &translation, const QAction &differentialOn,
-                 const QAction &differentialOff)
+void synchronize(PlaybackState &state, DifferentialChoice choice, const MediaPlayerControl &movie,
+                 MediaPlayerControl &translation)
 {
     if (!state.movieOpen || !state.translationOpen)
         return;
 
-    if (differentialOn.isChecked()) {
+    if (choice == DifferentialChoice::On) {
         const double duration = translation.getDuration();
+        if (!hasDuration(duration))
+            return;
         // Each bound is checked against the movie as it is at that moment: playback goes
         // on between the reads.
-        const bool beforeStart = movie.getPosition() + state.rememberedDifferential < 0.0;
-        const bool pastEnd = movie.getPosition() + state.rememberedDifferential > duration;
+        const double forStart = movie.getPosition();
+        if (!hasPosition(forStart))
+            return;
+        const bool beforeStart = translationPlace(forStart, state.rememberedDifferential) < 0.0;
+        const double forEnd = movie.getPosition();
+        if (!hasPosition(forEnd))
+            return;
+        const bool pastEnd = translationPlace(forEnd, state.rememberedDifferential) > duration;
+        const double moviePosition = movie.getPosition();
+        if (!hasPosition(moviePosition))
+            return;
         if (beforeStart || pastEnd)
             state.rememberedDifferential = 0.0;
-        translation.setPosition(movie.getPosition() + state.rememberedDifferential);
-    } else if (differentialOff.isChecked()) {
-        translation.setPosition(movie.getPosition());
+        translation.setPosition(translationPlace(moviePosition, state.rememberedDifferential));
+    } else {
+        const double moviePosition = movie.getPosition();
+        if (hasPosition(moviePosition))
+            translation.setPosition(translationPlace(moviePosition, 0.0));
     }
-}
-
-void chooseDifferentialOn(QAction &differentialOn, QAction &differentialOff)
-{
-    differentialOn.setChecked(true);
-    differentialOff.setChecked(false);
-}
-
-void chooseDifferentialOff(QAction &differentialOn, QAction &differentialOff)
-{
-    differentialOff.setChecked(true);
-    differentialOn.setChecked(false);
 }
 
 void clearDifferential(PlaybackState &state)

@@ -2,23 +2,23 @@
 
 struct PlaybackState;
 class MediaPlayerControl;
-class QAction;
 
-// The remembered differential and placing the translation by hand. The Differential menu's
-// ON and OFF items carry the choice in their check marks.
+// The remembered differential and placing the translation by hand.
 
-// Stores translation minus movie as the positions stand now and returns the new value.
-// A player without a position (-1) enters the difference as it is.
+// The Differential menu's choice: Synchronization and the full-screen follow add the stored
+// differential (On) or put the translation at the movie's own position (Off).
+enum class DifferentialChoice { Off, On };
+
+// Stores translation minus movie as the positions stand now and returns the stored value,
+// left as it was while either player has no position.
 double rememberDifferential(PlaybackState &state, const MediaPlayerControl &movie,
                             const MediaPlayerControl &translation);
 
-// Places the translation at the movie's position, plus the stored differential while ON is
-// checked. An offset that would put the translation before its start or past its end is
-// dropped for good and the translation goes to the movie's own position.
-void synchronize(PlaybackState &state, const MediaPlayerControl &movie,
-                 MediaPlayerControl &translation, const QAction &differentialOn,
-                 const QAction &differentialOff);
+// Places the translation at the movie's position, plus the stored differential with On.
+// An offset that would put the translation before its start or past its end is dropped
+// for good and the translation goes to the movie's own position. Nothing happens while the
+// movie has no position or, with On, the translation's duration is not known.
+void synchronize(PlaybackState &state, DifferentialChoice choice, const MediaPlayerControl &movie,
+                 MediaPlayerControl &translation);
 
-void chooseDifferentialOn(QAction &differentialOn, QAction &differentialOff);
-void chooseDifferentialOff(QAction &differentialOn, QAction &differentialOff);
 void clearDifferential(PlaybackState &state);

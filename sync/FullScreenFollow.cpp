@@ -1,9 +1,9 @@
 #include "sync/FullScreenFollow.h"
 
-#include "app/PlaybackState.h"
 #include "player/MediaPlayerControl.h"
-
-#include <QAction>
+#include "sync/PlaybackState.h"
+#include "sync/PlayerReadings.h"
+#include "sync/TranslationPlace.h"
 
 namespace {
 bool isFullScreen(const MediaPlayerControl &movie)
@@ -25,15 +25,16 @@ void followMoviePlayState(int newState, const PlaybackState &state, const MediaP
         translation.pause();
 }
 
-void followMoviePosition(const PlaybackState &state, const QAction &differentialOn,
+void followMoviePosition(const PlaybackState &state, DifferentialChoice choice,
                          const MediaPlayerControl &movie, MediaPlayerControl &translation)
 {
     if (!isFullScreen(movie))
         return;
     if (!state.translationOpen)
         return;
-    if (differentialOn.isChecked())
-        translation.setPosition(state.rememberedDifferential + movie.getPosition());
-    else
-        translation.setPosition(movie.getPosition());
+    const double differential =
+        choice == DifferentialChoice::On ? state.rememberedDifferential : 0.0;
+    const double moviePosition = movie.getPosition();
+    if (hasPosition(moviePosition))
+        translation.setPosition(translationPlace(moviePosition, differential));
 }

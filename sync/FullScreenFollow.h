@@ -1,8 +1,9 @@
 #pragma once
 
+#include "sync/Differential.h"
+
 struct PlaybackState;
 class MediaPlayerControl;
-class QAction;
 
 // While the movie fills the screen the user drives it with the player's own keys, out of
 // reach of the window's buttons, so the translation follows the movie's notifications.
@@ -12,7 +13,7 @@ class QAction;
 void followMoviePlayState(int newState, const PlaybackState &state, const MediaPlayerControl &movie,
                           MediaPlayerControl &translation);
 
-// The movie jumped: place the translation again, with the stored differential while ON is
-// checked. No range check here.
-void followMoviePosition(const PlaybackState &state, const QAction &differentialOn,
+// The movie jumped: place the translation again, with the stored differential for On.
+// No range check here; nothing while the movie has no position.
+void followMoviePosition(const PlaybackState &state, DifferentialChoice choice,
                          const MediaPlayerControl &movie, MediaPlayerControl &translation);

@@ -513,6 +513,54 @@ private slots:
         QVERIFY(action("mnuAutoOFF")->isChecked() && !action("mnuAutoON")->isChecked());
     }
 
+    void intervalChoice_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("running");
+        for (int seconds : {1, 2, 3}) {
+            QTest::addRow("every %d sec, Auto on", seconds) << seconds << true;
+            QTest::addRow("every %d sec, Auto off", seconds) << seconds << false;
+        }
+    }
+
+    // Each item sets the marks of its whole group; the interval is taken at once while Auto
+    // runs and kept for later while it is off.
+    void intervalChoice()
+    {
+        QFETCH(int, seconds);
+        QFETCH(bool, running);
+        auto *timer2 = control<QTimer>("Timer2");
+        if (running)
+            action("mnuAutoON")->trigger();
+
+        action(QStringLiteral("mnuSec%1").arg(seconds))->trigger();
+
+        QCOMPARE(action("mnuSec1")->isChecked(), seconds == 1);
+        QCOMPARE(action("mnuSec2")->isChecked(), seconds == 2);
+        QCOMPARE(action("mnuSec3")->isChecked(), seconds == 3);
+        QCOMPARE(timer2->interval(), seconds * 1000);
+        QCOMPARE(timer2->isActive(), running);
+        if (!running) {
+            action("mnuAutoON")->trigger();
+            QVERIFY(timer2->isActive());
+            QCOMPARE(timer2->interval(), seconds * 1000);
+        }
+    }
+
+    void switchingToEverySecondWhileOnTicksEverySecond()
+    {
+        auto *timer2 = control<QTimer>("Timer2");
+        action("mnuAutoON")->trigger();
+        QSignalSpy ticks(timer2, &QTimer::timeout);
+
+        action("mnuSec1")->trigger();
+        QTest::qWait(2500);
+
+        // Every two seconds would give one tick here.
+        QVERIFY2(ticks.count() >= 2 && ticks.count() <= 3,
+                 qPrintable(QString::number(ticks.count())));
+    }
+
     void fullScreenFollowIsWired()
     {
         openBoth();

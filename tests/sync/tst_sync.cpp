@@ -1,15 +1,11 @@
-#include "app/PlaybackState.h"
 #include "sync/AutoAdjust.h"
 #include "sync/Differential.h"
 #include "sync/FullScreenFollow.h"
+#include "sync/PlaybackState.h"
 #include "tests/support/fake/FakePlayer.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <clocale>
 
 // The rules on scripted players, without a window. Both files are open unless a case says
@@ -25,8 +21,6 @@ private slots:
         state = PlaybackState{};
         state.movieOpen = true;
         state.translationOpen = true;
-        makeCheckable({&differentialOn, &differentialOff});
-        chooseDifferentialOff(differentialOn, differentialOff);
     }
 
     void rememberStoresTranslationMinusMovie_data()
@@ -37,7 +31,6 @@ private slots:
         QTest::newRow("translation 2.5 s behind") << 12.5 << 10.0 << -2.5;
         QTest::newRow("translation ahead") << 10.0 << 13.0 << 3.0;
         QTest::newRow("in step") << 7.0 << 7.0 << 0.0;
-        QTest::newRow("movie without a position") << -1.0 << 5.0 << 6.0;
     }
 
     void rememberStoresTranslationMinusMovie()
@@ -47,12 +40,67 @@ private slots:
         QFETCH(double, differential);
         movie->position = moviePosition;
         translation->position = translationPosition;
-        chooseDifferentialOn(differentialOn, differentialOff);
 
         QCOMPARE(rememberDifferential(state, *movie, *translation), differential);
         QCOMPARE(state.rememberedDifferential, differential);
         QCOMPARE(log, QStringList({"movie.getPosition", "translation.getPosition"}));
-        QVERIFY(differentialOn.isChecked());
+    }
+
+    // A player that is loading or cannot play has no position (-1) and no duration (0).
+    // No rule takes those for real values: the stored offset stays and nothing is moved.
+    void noRuleActsOnAPlayerWithoutAPosition_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QList<double>>("moviePositions");
+        QTest::addColumn<double>("translationPosition");
+        QTest::addColumn<double>("duration");
+
+        const double none = MediaPlayerControl::NoPosition;
+        QTest::newRow("Remember, movie without a position")
+            << "remember" << true << QList<double>{none} << 2.3 << 120.0;
+        QTest::newRow("Remember, translation without a position")
+            << "remember" << true << QList<double>{6.0} << none << 0.0;
+        QTest::newRow("Synchronization ON, movie without a position")
+            << "synchronize" << true << QList<double>{none, none, none} << 2.3 << 120.0;
+        QTest::newRow("Synchronization ON, movie without a position at the last read")
+            << "synchronize" << true << QList<double>{6.0, 6.0, none} << 2.3 << 120.0;
+        QTest::newRow("Synchronization ON, translation's duration not known")
+            << "synchronize" << true << QList<double>{6.0, 6.0, 6.0} << 2.3 << 0.0;
+        QTest::newRow("Synchronization OFF, movie without a position")
+            << "synchronize" << false << QList<double>{none} << 2.3 << 120.0;
+        QTest::newRow("Auto, movie without a position")
+            << "auto" << true << QList<double>{none} << 2.3 << 120.0;
+        QTest::newRow("full-screen follow, movie without a position")
+            << "follow" << true << QList<double>{none} << 2.3 << 120.0;
+    }
+
+    void noRuleActsOnAPlayerWithoutAPosition()
+    {
+        QFETCH(QString, rule);
+        QFETCH(bool, on);
+        QFETCH(QList<double>, moviePositions);
+        QFETCH(double, translationPosition);
+        QFETCH(double, duration);
+        state.rememberedDifferential = -3.7;
+        movie->scriptedPositions.assign(moviePositions.begin(), moviePositions.end());
+        movie->position = moviePositions.back();
+        movie->displaySize = MediaPlayerControl::FullScreen;
+        translation->position = translationPosition;
+        translation->duration = duration;
+
+        if (rule == "remember")
+            QCOMPARE(rememberDifferential(state, *movie, *translation), -3.7);
+        else if (rule == "synchronize")
+            synchronize(state, choice(on), *movie, *translation);
+        else if (rule == "auto")
+            autoAdjust(state, *movie, *translation);
+        else
+            followMoviePosition(state, choice(on), *movie, *translation);
+
+        QCOMPARE(state.rememberedDifferential, -3.7);
+        QCOMPARE(translation->calls().filter(QRegularExpression("^(set|play|pause|stop)")),
+                 QStringList{});
     }
 
     void synchronizePlacesTheTranslation_data()
@@ -83,13 +131,11 @@ private slots:
         QFETCH(double, duration);
         QFETCH(double, placedAt);
         QFETCH(double, differentialAfter);
-        if (on)
-            chooseDifferentialOn(differentialOn, differentialOff);
         state.rememberedDifferential = differential;
         movie->position = moviePosition;
         translation->duration = duration;
 
-        synchronize(state, *movie, *translation, differentialOn, differentialOff);
+        synchronize(state, choice(on), *movie, *translation);
 
         QCOMPARE(translation->calls().filter("setPosition"),
                  QStringList{QStringLiteral("setPosition(%1)").arg(placedAt)});
@@ -101,12 +147,11 @@ private slots:
     // again. Here the first bound passes and the second, on a later reading, fails.
     void synchronizeReadsTheMovieAfreshForEachUse()
     {
-        chooseDifferentialOn(differentialOn, differentialOff);
         state.rememberedDifferential = 4.5;
         translation->duration = 100.0;
         movie->scriptedPositions = {95.0, 96.0, 97.0};
 
-        synchronize(state, *movie, *translation, differentialOn, differentialOff);
+        synchronize(state, DifferentialChoice::On, *movie, *translation);
 
         QCOMPARE(log,
                  QStringList({"translation.getDuration", "movie.getPosition", "movie.getPosition",
@@ -114,146 +159,74 @@ private slots:
         QCOMPARE(state.rememberedDifferential, 0.0);
     }
 
-    void synchronizeNeedsBothFilesAndAChoice_data()
+    void synchronizeNeedsBothFiles_data()
     {
         QTest::addColumn<bool>("movieOpen");
         QTest::addColumn<bool>("translationOpen");
         QTest::addColumn<bool>("on");
-        QTest::addColumn<bool>("off");
-        QTest::newRow("no movie, ON") << false << true << true << false;
-        QTest::newRow("no translation, ON") << true << false << true << false;
-        QTest::newRow("no movie, OFF") << false << true << false << true;
-        QTest::newRow("no translation, OFF") << true << false << false << true;
-        QTest::newRow("neither choice checked") << true << true << false << false;
+        QTest::newRow("no movie, ON") << false << true << true;
+        QTest::newRow("no translation, ON") << true << false << true;
+        QTest::newRow("no movie, OFF") << false << true << false;
+        QTest::newRow("no translation, OFF") << true << false << false;
     }
 
-    void synchronizeNeedsBothFilesAndAChoice()
+    void synchronizeNeedsBothFiles()
     {
         QFETCH(bool, movieOpen);
         QFETCH(bool, translationOpen);
         QFETCH(bool, on);
-        QFETCH(bool, off);
         state.movieOpen = movieOpen;
         state.translationOpen = translationOpen;
         state.rememberedDifferential = -50.0;
-        differentialOn.setChecked(on);
-        differentialOff.setChecked(off);
         movie->position = 10.0;
 
-        synchronize(state, *movie, *translation, differentialOn, differentialOff);
+        synchronize(state, choice(on), *movie, *translation);
 
         QCOMPARE(log, QStringList{});
         QCOMPARE(state.rememberedDifferential, -50.0);
     }
 
-    // Each item sets the marks of its whole group, so clicking the checked item (which Qt
-    // has just unchecked) leaves it checked.
-    void differentialChoiceSetsBothMarks()
+    void clearingKeepsNothing()
     {
-        differentialOff.trigger();
-        chooseDifferentialOff(differentialOn, differentialOff);
-        QVERIFY(differentialOff.isChecked() && !differentialOn.isChecked());
-
-        chooseDifferentialOn(differentialOn, differentialOff);
-        QVERIFY(differentialOn.isChecked() && !differentialOff.isChecked());
-        differentialOn.trigger();
-        chooseDifferentialOn(differentialOn, differentialOff);
-        QVERIFY(differentialOn.isChecked() && !differentialOff.isChecked());
-
         state.rememberedDifferential = 2.0;
         clearDifferential(state);
         QCOMPARE(state.rememberedDifferential, 0.0);
-        QVERIFY(differentialOn.isChecked() && !differentialOff.isChecked());
+        QCOMPARE(log, QStringList{});
     }
 
-    void autoChoiceRunsTheTimer()
+    void autoInterval_data()
     {
-        QAction autoOn, autoOff;
-        makeCheckable({&autoOn, &autoOff});
-        QTimer timer;
-        timer.setInterval(2000);
-        chooseAutoOn(autoOn, autoOff, timer);
-        QVERIFY(autoOn.isChecked() && !autoOff.isChecked());
-        QVERIFY(timer.isActive());
-        QCOMPARE(timer.interval(), 2000);
-
-        chooseAutoOff(autoOn, autoOff, timer);
-        QVERIFY(autoOff.isChecked() && !autoOn.isChecked());
-        QVERIFY(!timer.isActive());
+        QTest::addColumn<int>("everySeconds");
+        QTest::addColumn<int>("milliseconds");
+        QTest::newRow("every 1 sec") << 1 << 1000;
+        QTest::newRow("every 2 sec") << 2 << 2000;
+        QTest::newRow("every 3 sec") << 3 << 3000;
+        QTest::newRow("below the menu's range") << 0 << 1000;
+        QTest::newRow("above the menu's range") << 10 << 3000;
     }
 
-    void intervalChoice_data()
+    void autoInterval()
     {
-        QTest::addColumn<int>("seconds");
-        QTest::addColumn<bool>("running");
-        for (int seconds : {1, 2, 3}) {
-            QTest::addRow("every %d sec, Auto on", seconds) << seconds << true;
-            QTest::addRow("every %d sec, Auto off", seconds) << seconds << false;
-        }
-    }
-
-    // The interval is taken at once while Auto runs, and kept for later while it is off.
-    void intervalChoice()
-    {
-        QFETCH(int, seconds);
-        QFETCH(bool, running);
-        QAction autoOn, autoOff, every1, every2, every3;
-        makeCheckable({&autoOn, &autoOff, &every1, &every2, &every3});
-        QTimer timer;
-        timer.setInterval(2000);
-        if (running)
-            chooseAutoOn(autoOn, autoOff, timer);
-
-        chooseAutoInterval(seconds, every1, every2, every3, timer);
-
-        QCOMPARE(every1.isChecked(), seconds == 1);
-        QCOMPARE(every2.isChecked(), seconds == 2);
-        QCOMPARE(every3.isChecked(), seconds == 3);
-        QCOMPARE(timer.interval(), seconds * 1000);
-        QCOMPARE(timer.isActive(), running);
-        if (!running) {
-            chooseAutoOn(autoOn, autoOff, timer);
-            QVERIFY(timer.isActive());
-            QCOMPARE(timer.interval(), seconds * 1000);
-        }
-    }
-
-    void switchingToEverySecondWhileOnTicksEverySecond()
-    {
-        QAction autoOn, autoOff, every1, every2, every3;
-        makeCheckable({&autoOn, &autoOff, &every1, &every2, &every3});
-        QTimer timer;
-        timer.setInterval(2000);
-        chooseAutoOn(autoOn, autoOff, timer);
-        QSignalSpy ticks(&timer, &QTimer::timeout);
-
-        chooseAutoInterval(1, every1, every2, every3, timer);
-        QTest::qWait(2500);
-
-        // Every two seconds would give one tick here.
-        QVERIFY2(ticks.count() >= 2 && ticks.count() <= 3,
-                 qPrintable(QString::number(ticks.count())));
+        QFETCH(int, everySeconds);
+        QFETCH(int, milliseconds);
+        QCOMPARE(::autoInterval(everySeconds), std::chrono::milliseconds(milliseconds));
     }
 
     void autoTickAddsTheDifferential_data()
     {
-        QTest::addColumn<bool>("on");
         QTest::addColumn<double>("differential");
         QTest::addColumn<double>("moviePosition");
         QTest::addColumn<double>("placedAt");
-        QTest::newRow("menu OFF still adds 1.5") << false << 1.5 << 20.0 << 21.5;
-        QTest::newRow("menu ON") << true << -3.0 << 20.0 << 17.0;
-        QTest::newRow("before the start: passed on unchecked") << true << -30.0 << 10.0 << -20.0;
+        QTest::newRow("1.5 s after") << 1.5 << 20.0 << 21.5;
+        QTest::newRow("3 s before") << -3.0 << 20.0 << 17.0;
+        QTest::newRow("before the start: passed on unchecked") << -30.0 << 10.0 << -20.0;
     }
 
     void autoTickAddsTheDifferential()
     {
-        QFETCH(bool, on);
         QFETCH(double, differential);
         QFETCH(double, moviePosition);
         QFETCH(double, placedAt);
-        if (on)
-            chooseDifferentialOn(differentialOn, differentialOff);
         state.rememberedDifferential = differential;
         movie->position = moviePosition;
         translation->duration = 5.0;
@@ -346,28 +319,23 @@ private slots:
         state.translationOpen = translationOpen;
         state.movieOpen = false; // the notification comes from the movie player
         state.rememberedDifferential = -3.0;
-        if (on)
-            chooseDifferentialOn(differentialOn, differentialOff);
 
-        followMoviePosition(state, differentialOn, *movie, *translation);
+        followMoviePosition(state, choice(on), *movie, *translation);
 
         QCOMPARE(translation->calls(), translationCalls);
         QCOMPARE(state.rememberedDifferential, -3.0);
     }
 
 private:
-    static void makeCheckable(std::initializer_list<QAction *> actions)
+    static DifferentialChoice choice(bool on)
     {
-        for (QAction *action : actions)
-            action->setCheckable(true);
+        return on ? DifferentialChoice::On : DifferentialChoice::Off;
     }
 
     QStringList log;
     std::unique_ptr<FakePlayer> movie;
     std::unique_ptr<FakePlayer> translation;
     PlaybackState state;
-    QAction differentialOn;
-    QAction differentialOff;
 };
 
 int main(int argc, char *argv[])

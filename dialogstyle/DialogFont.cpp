@@ -1,0 +1,9 @@
+#include "dialogstyle/DialogFont.h"
+
+QFont dialogFont(double pointSize)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(pointSize);
+    return font;
+}
