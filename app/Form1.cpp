@@ -158,6 +158,39 @@ bool Form1::openTranslation(const QString &path)
     return true;
 }
 
+bool Form1::transportAvailable() const
+{
+    return ui.btnPlay->isEnabled();
+}
+
+void Form1::pressPlay()
+{
+    if (ui.btnPlay->isEnabled())
+        btnPlay_Click();
+}
+
+void Form1::pressPause()
+{
+    if (ui.btnPause->isEnabled())
+        btnPause_Click();
+}
+
+void Form1::pressStop()
+{
+    if (ui.btnStop->isEnabled())
+        btnStop_Click();
+}
+
+void Form1::moveFilm(double seconds)
+{
+    if (!state.movieOpen)
+        return;
+    ui.MediaPlayer1->setPosition(seconds);
+    // In full screen the film's own notification has brought the translation along already.
+    if (ui.MediaPlayer1->getDisplaySize() != MediaPlayerControl::FullScreen)
+        followMovedMovie(state, differentialChoice(), *ui.MediaPlayer1, *ui.MediaPlayer2);
+}
+
 void Form1::btnPlay_Click()
 {
     if (state.movieOpen)

@@ -34,6 +34,17 @@ public:
     // The About box while it is open, otherwise null.
     frmAbout *aboutBox() const { return About_Box.data(); }
 
+    // For the desktop's media controls (media keys, MPRIS), which stand for the window's
+    // buttons: Play, Pause and Stop run those buttons' handlers, and only while the buttons
+    // can be clicked.
+    bool transportAvailable() const;
+    void pressPlay();
+    void pressPause();
+    void pressStop();
+    // Moves the film; the translation follows it as in full screen.
+    void moveFilm(double seconds);
+    const MediaPlayerControl &moviePlayer() const { return *ui.MediaPlayer1; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -1,5 +1,7 @@
 #include "app/Form1.h"
+#include "app/MprisWiring.h"
 #include "app/QtOpenFileDialog.h"
+#include "app/ScreenSaverWiring.h"
 #include "player/MediaPlayerFactory.h"
 #include "recent/RecentPairsStore.h"
 
@@ -24,5 +26,9 @@ int main(int argc, char *argv[])
         createMediaPlayer, [](QWidget *owner) { return std::make_unique<QtOpenFileDialog>(owner); },
         std::make_unique<RecentPairsStore>());
     form.show();
+    // Made after the window and gone before it.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    ScreenSaverWiring screenSaver(form, bus);
+    MprisWiring mediaControls(form, bus, QGuiApplication::desktopFileName());
     return app.exec();
 }

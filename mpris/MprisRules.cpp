@@ -41,7 +41,8 @@ QString trackId(const MprisState &state)
 
 QVariantMap metadata(const MprisState &state)
 {
-    QVariantMap map{{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId(state)))}};
+    QVariantMap map{
+        {QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId(state)))}};
     if (state.filmFileName.isEmpty())
         return map;
     map.insert(QStringLiteral("xesam:title"), state.title);

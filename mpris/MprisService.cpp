@@ -76,10 +76,9 @@ void MprisService::refresh()
 
 void MprisService::announceSeek()
 {
-    QDBusMessage signal =
-        QDBusMessage::createSignal(QString::fromLatin1(objectPath),
-                                   QStringLiteral("org.mpris.MediaPlayer2.Player"),
-                                   QStringLiteral("Seeked"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QString::fromLatin1(objectPath), QStringLiteral("org.mpris.MediaPlayer2.Player"),
+        QStringLiteral("Seeked"));
     signal << MprisRules::toMicroseconds(m_target.position());
     m_bus.send(signal);
 }
