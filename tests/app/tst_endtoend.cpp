@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "player/MediaPlayerControl.h"
+#include "player/MediaPlayerFactory.h"
 #include "tests/app/ScriptedFileDialog.h"
 #include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
