@@ -9,6 +9,7 @@
 #include "sync/AutoAdjust.h"
 #include "sync/Differential.h"
 #include "sync/FullScreenFollow.h"
+#include "sync/PlayerReadings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -253,7 +254,9 @@ void Form1::btnRemember_Click()
 {
     const double differential = rememberDifferential(state, *ui.MediaPlayer1, *ui.MediaPlayer2);
     ui.Label4->setText(rememberedPrefix + positionText(differential));
-    recordRecentPair(differential, 1.0);
+    // A player without a position leaves the old differential, which is not this pair's.
+    if (hasPosition(ui.MediaPlayer1->getPosition()) && hasPosition(ui.MediaPlayer2->getPosition()))
+        recordRecentPair(differential, 1.0);
 }
 
 // The check marks carry the Differential choice; exactly one of ON and OFF is checked.

@@ -45,6 +45,12 @@ public:
     void moveFilm(double seconds);
     const MediaPlayerControl &moviePlayer() const { return *ui.MediaPlayer1; }
 
+    // Puts the open pair at the head of the Recent list with an offset (translation minus
+    // film) and speed found for it and the Differential choice of now; nothing unless both
+    // files are open. Remember writes through here, and so does any other way of finding
+    // the offset once its result is used.
+    void recordRecentPair(double offset, double speed = 1.0);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -57,9 +63,6 @@ private:
     bool openTranslation(const QString &path);
 
     QList<RecentPair> recentPairs() const;
-    // Puts the open pair at the head of the Recent list with the offset and speed found for
-    // it and the Differential choice of now.
-    void recordRecentPair(double offset, double speed);
     void updateRecentChoice();
     void updateRecentMenu();
     void offerToForgetRecentPair(const RecentPair &pair, const QString &missingPath);

@@ -124,12 +124,16 @@ private slots:
         QCOMPARE(stored.at(1), (RecentPair{film1, dub1, -2.5, 1.0, true}));
     }
 
-    // ON or OFF chosen for a pair never remembered writes nothing.
-    void choosingOnAloneWritesNothing()
+    // ON or OFF chosen for a pair never remembered writes nothing, nor does a Remember
+    // that captured nothing because a player had no position.
+    void nothingCapturedWritesNothing()
     {
         makeForm();
         openBoth(film1, dub1);
         action("mnuRememberON")->trigger();
+        movie->position = 10.0;
+        translation->position = MediaPlayerControl::NoPosition;
+        click("btnRemember");
         QCOMPARE(menuCaptions(), QStringList({"No recent pairs"}));
     }
 
