@@ -2,15 +2,23 @@
 
 #include "app/FileFilter.h"
 #include "app/PositionText.h"
+#include "app/RecentMenu.h"
 #include "player/MediaPlayerControl.h"
+#include "recent/RecentPairs.h"
+#include "recent/RecentPairsStore.h"
 #include "sync/AutoAdjust.h"
 #include "sync/Differential.h"
 #include "sync/FullScreenFollow.h"
+#include "sync/PlayerReadings.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -21,11 +29,14 @@ const QString rememberedPrefix = QStringLiteral("Remembered differential: ");
 constexpr double noPosition = MediaPlayerControl::NoPosition;
 } // namespace
 
-Form1::Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialog, QWidget *parent)
-    : QMainWindow(parent), ui(buildForm1Layout(*this, makePlayer)), CommonDialog1(makeDialog(this))
+Form1::Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialog,
+             std::unique_ptr<RecentPairsStore> recentPairs, QWidget *parent)
+    : QMainWindow(parent), ui(buildForm1Layout(*this, makePlayer)), CommonDialog1(makeDialog(this)),
+      recentStore(std::move(recentPairs)), recentMenu(new RecentMenu(*ui.mnuRecent))
 {
     connectHandlers();
     Form_Load();
+    updateRecentMenu();
 }
 
 Form1::~Form1() = default;
@@ -59,6 +70,11 @@ void Form1::connectHandlers()
             &Form1::MediaPlayer1_PositionChanged);
 
     connect(ui.About, &QAction::triggered, this, &Form1::About_Click);
+
+    connect(recentMenu, &RecentMenu::chosen, this, &Form1::mnuRecent_Choose);
+    connect(recentMenu, &RecentMenu::clearRequested, this, &Form1::mnuRecentClear_Click);
+    // Another Voxtandem may have changed the stored list since.
+    connect(ui.mnuRecent, &QMenu::aboutToShow, this, &Form1::updateRecentMenu);
 }
 
 void Form1::Form_Load()
@@ -106,28 +122,74 @@ void Form1::Browse1_Click()
 {
     if (!chooseFile(movieFileTypes()))
         return;
-    ui.Text1->setText(CommonDialog1->fileName());
-    state.movieFileName = CommonDialog1->fileName();
+    openMovie(CommonDialog1->fileName());
+}
+
+// What Browse does with the chosen path, whoever chose it.
+bool Form1::openMovie(const QString &path)
+{
+    ui.Text1->setText(path);
+    state.movieFileName = path;
     // A file the player cannot take leaves the window as it was, but for the path shown.
     if (!ui.MediaPlayer1->open(state.movieFileName))
-        return;
+        return false;
     state.movieOpen = true;
     ui.btnFullScreen->setEnabled(true);
     if (state.movieOpen && state.translationOpen)
         enableTransport();
+    return true;
 }
 
 void Form1::Browse2_Click()
 {
     if (!chooseFile(translationFileTypes()))
         return;
-    ui.Text2->setText(CommonDialog1->fileName());
-    state.translationFileName = CommonDialog1->fileName();
+    openTranslation(CommonDialog1->fileName());
+}
+
+bool Form1::openTranslation(const QString &path)
+{
+    ui.Text2->setText(path);
+    state.translationFileName = path;
     if (!ui.MediaPlayer2->open(state.translationFileName))
-        return;
+        return false;
     state.translationOpen = true;
     if (state.movieOpen && state.translationOpen)
         enableTransport();
+    return true;
+}
+
+bool Form1::transportAvailable() const
+{
+    return ui.btnPlay->isEnabled();
+}
+
+void Form1::pressPlay()
+{
+    if (ui.btnPlay->isEnabled())
+        btnPlay_Click();
+}
+
+void Form1::pressPause()
+{
+    if (ui.btnPause->isEnabled())
+        btnPause_Click();
+}
+
+void Form1::pressStop()
+{
+    if (ui.btnStop->isEnabled())
+        btnStop_Click();
+}
+
+void Form1::moveFilm(double seconds)
+{
+    if (!state.movieOpen)
+        return;
+    ui.MediaPlayer1->setPosition(seconds);
+    // In full screen the film's own notification has brought the translation along already.
+    if (ui.MediaPlayer1->getDisplaySize() != MediaPlayerControl::FullScreen)
+        followMovedMovie(state, differentialChoice(), *ui.MediaPlayer1, *ui.MediaPlayer2);
 }
 
 void Form1::btnPlay_Click()
@@ -192,6 +254,9 @@ void Form1::btnRemember_Click()
 {
     const double differential = rememberDifferential(state, *ui.MediaPlayer1, *ui.MediaPlayer2);
     ui.Label4->setText(rememberedPrefix + positionText(differential));
+    // A player without a position leaves the old differential, which is not this pair's.
+    if (hasPosition(ui.MediaPlayer1->getPosition()) && hasPosition(ui.MediaPlayer2->getPosition()))
+        recordRecentPair(differential, 1.0);
 }
 
 // The check marks carry the Differential choice; exactly one of ON and OFF is checked.
@@ -209,12 +274,14 @@ void Form1::mnuRememberON_Click()
 {
     ui.mnuRememberON->setChecked(true);
     ui.mnuRememberOFF->setChecked(false);
+    updateRecentChoice();
 }
 
 void Form1::mnuRememberOFF_Click()
 {
     ui.mnuRememberOFF->setChecked(true);
     ui.mnuRememberON->setChecked(false);
+    updateRecentChoice();
 }
 
 void Form1::mnuRememberDiffAs0_Click()
@@ -285,4 +352,102 @@ void Form1::About_Click()
     About_Box->show();
     About_Box->raise();
     About_Box->activateWindow();
+}
+
+QList<RecentPair> Form1::recentPairs() const
+{
+    return recentStore ? recentStore->pairs() : unstoredRecentPairs;
+}
+
+void Form1::recordRecentPair(double offset, double speed)
+{
+    if (!state.movieOpen || !state.translationOpen)
+        return;
+    const RecentPair pair{state.movieFileName, state.translationFileName, offset, speed,
+                          differentialChoice() == DifferentialChoice::On};
+    if (recentStore)
+        recentStore->remember(pair);
+    else
+        unstoredRecentPairs = RecentPairs::withPair(unstoredRecentPairs, pair);
+    updateRecentMenu();
+}
+
+// ON is mostly chosen just after Remember; the open pair's entry keeps the choice with its
+// offset.
+void Form1::updateRecentChoice()
+{
+    const RecentPair open{state.movieFileName, state.translationFileName};
+    for (const RecentPair &pair : recentPairs())
+        if (pair.isSamePair(open)) {
+            recordRecentPair(pair.offset, pair.speed);
+            return;
+        }
+}
+
+void Form1::updateRecentMenu()
+{
+    recentMenu->show(recentPairs());
+}
+
+// Both files open as Browse would open them; then the offset as Remember stored it and the
+// Differential choice as it was.
+void Form1::mnuRecent_Choose(const RecentPair &pair)
+{
+    for (const QString &path : {pair.movieFileName, pair.translationFileName})
+        if (!QFileInfo(path).isFile()) {
+            offerToForgetRecentPair(pair, path);
+            return;
+        }
+    const bool movieOpened = openMovie(pair.movieFileName);
+    const bool translationOpened = openTranslation(pair.translationFileName);
+    // An offset belongs to these two files only.
+    if (!movieOpened || !translationOpened)
+        return;
+    state.rememberedDifferential = pair.offset;
+    ui.Label4->setText(rememberedPrefix + positionText(pair.offset));
+    // As the menu's own items set the marks.
+    if (pair.differentialOn) {
+        ui.mnuRememberON->setChecked(true);
+        ui.mnuRememberOFF->setChecked(false);
+    } else {
+        ui.mnuRememberOFF->setChecked(true);
+        ui.mnuRememberON->setChecked(false);
+    }
+    recordRecentPair(pair.offset, pair.speed);
+}
+
+void Form1::offerToForgetRecentPair(const RecentPair &pair, const QString &missingPath)
+{
+    auto *box = new QMessageBox(
+        QMessageBox::Warning, windowTitle(),
+        tr("%1 is not there any more:\n%2")
+            .arg(missingPath == pair.movieFileName ? tr("The film") : tr("The translation"),
+                 QDir::toNativeSeparators(missingPath)),
+        QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("missingRecentFile"));
+    box->setInformativeText(tr("Remove this pair from the Recent list?"));
+    QPushButton *remove = box->addButton(tr("&Remove"), QMessageBox::DestructiveRole);
+    box->addButton(tr("&Keep"), QMessageBox::RejectRole);
+    box->setDefaultButton(remove);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Not exec(): the players and the display go on while the question waits.
+    connect(box, &QMessageBox::buttonClicked, this, [this, remove, pair](QAbstractButton *button) {
+        if (button != remove)
+            return;
+        if (recentStore)
+            recentStore->forget(pair);
+        else
+            unstoredRecentPairs = RecentPairs::withoutPair(unstoredRecentPairs, pair);
+        updateRecentMenu();
+    });
+    box->open();
+}
+
+void Form1::mnuRecentClear_Click()
+{
+    if (recentStore)
+        recentStore->clear();
+    else
+        unstoredRecentPairs.clear();
+    updateRecentMenu();
 }

@@ -3,6 +3,8 @@
 #include "about/frmAbout.h"
 #include "app/Form1Controls.h"
 #include "app/OpenFileDialog.h"
+#include "recent/RecentPair.h"
+#include "recent/RecentPairsStore.h"
 #include "sync/Differential.h"
 #include "sync/PlaybackState.h"
 
@@ -14,6 +16,8 @@
 // Makes the open-file dialog with the main window as its owner.
 using OpenFileDialogMaker = std::function<std::unique_ptr<OpenFileDialog>(QWidget *owner)>;
 
+class RecentMenu;
+
 // The main window and the whole program behind it: every event is answered by one handler
 // here, named after its control and event. The synchronization rules live in sync/; the
 // handlers below keep the menus' check marks and the timers and hand the rules the
@@ -21,13 +25,31 @@ using OpenFileDialogMaker = std::function<std::unique_ptr<OpenFileDialog>(QWidge
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
+    // Without a store the Recent list lives and dies with the window.
     Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialog,
-          QWidget *parent = nullptr);
+          std::unique_ptr<RecentPairsStore> recentPairs = nullptr, QWidget *parent = nullptr);
     ~Form1() override;
 
     const PlaybackState &playbackState() const { return state; }
     // The About box while it is open, otherwise null.
     frmAbout *aboutBox() const { return About_Box.data(); }
+
+    // For the desktop's media controls (media keys, MPRIS), which stand for the window's
+    // buttons: Play, Pause and Stop run those buttons' handlers, and only while the buttons
+    // can be clicked.
+    bool transportAvailable() const;
+    void pressPlay();
+    void pressPause();
+    void pressStop();
+    // Moves the film; the translation follows it as in full screen.
+    void moveFilm(double seconds);
+    const MediaPlayerControl &moviePlayer() const { return *ui.MediaPlayer1; }
+
+    // Puts the open pair at the head of the Recent list with an offset (translation minus
+    // film) and speed found for it and the Differential choice of now; nothing unless both
+    // files are open. Remember writes through here, and so does any other way of finding
+    // the offset once its result is used.
+    void recordRecentPair(double offset, double speed = 1.0);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -36,6 +58,14 @@ private:
     void connectHandlers();
     void enableTransport();
     bool chooseFile(const QString &fileTypes);
+    // False when the player could not take the file.
+    bool openMovie(const QString &path);
+    bool openTranslation(const QString &path);
+
+    QList<RecentPair> recentPairs() const;
+    void updateRecentChoice();
+    void updateRecentMenu();
+    void offerToForgetRecentPair(const RecentPair &pair, const QString &missingPath);
     DifferentialChoice differentialChoice() const;
     void chooseAutoInterval(int everySeconds);
 
@@ -70,8 +100,15 @@ private:
 
     void About_Click();
 
+    void mnuRecent_Choose(const RecentPair &pair);
+    void mnuRecentClear_Click();
+
     Form1Controls ui;
     std::unique_ptr<OpenFileDialog> CommonDialog1;
     PlaybackState state;
     QPointer<frmAbout> About_Box;
+    std::unique_ptr<RecentPairsStore> recentStore;
+    // The list while no store keeps it.
+    QList<RecentPair> unstoredRecentPairs;
+    RecentMenu *recentMenu = nullptr;
 };

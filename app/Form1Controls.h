@@ -43,6 +43,9 @@ struct Form1Controls {
     QPushButton *btnFullScreen = nullptr;
     QPushButton *btnSynchronization = nullptr;
 
+    // Filled from the stored list by the window (RecentMenu).
+    QMenu *mnuRecent = nullptr;
+
     QMenu *mnuRemember = nullptr;
     QAction *mnuRememberON = nullptr;
     QAction *mnuRememberOFF = nullptr;

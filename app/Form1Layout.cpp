@@ -186,6 +186,9 @@ Form1Controls buildForm1Layout(QMainWindow &window, const PlayerMaker &makePlaye
                                   twipsRect(5760, 9240, 1335, 375), false);
 
     QMenuBar *bar = window.menuBar();
+    c.mnuRecent = bar->addMenu(QStringLiteral("&Recent"));
+    c.mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
+    c.mnuRecent->setToolTipsVisible(true);
     c.mnuRemember = bar->addMenu(QStringLiteral("&Differential ..."));
     c.mnuRemember->setObjectName(QStringLiteral("mnuRemember"));
     c.mnuRememberON = choice(c.mnuRemember, "mnuRememberON", QStringLiteral("ON"), false);

@@ -21,7 +21,7 @@ run_packages=(
 test_packages=(
   mpv ffmpeg
   xvfb xauth x11-utils pulseaudio pulseaudio-utils
-  imagemagick
+  imagemagick dbus
 )
 
 task=${1:-test}

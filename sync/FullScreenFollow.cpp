@@ -28,8 +28,13 @@ void followMoviePlayState(int newState, const PlaybackState &state, const MediaP
 void followMoviePosition(const PlaybackState &state, DifferentialChoice choice,
                          const MediaPlayerControl &movie, MediaPlayerControl &translation)
 {
-    if (!isFullScreen(movie))
-        return;
+    if (isFullScreen(movie))
+        followMovedMovie(state, choice, movie, translation);
+}
+
+void followMovedMovie(const PlaybackState &state, DifferentialChoice choice,
+                      const MediaPlayerControl &movie, MediaPlayerControl &translation)
+{
     if (!state.translationOpen)
         return;
     const double differential =

@@ -17,3 +17,8 @@ void followMoviePlayState(int newState, const PlaybackState &state, const MediaP
 // No range check here; nothing while the movie has no position.
 void followMoviePosition(const PlaybackState &state, DifferentialChoice choice,
                          const MediaPlayerControl &movie, MediaPlayerControl &translation);
+
+// The same placement in any display size, for a movie moved from outside the window (the
+// desktop's media controls), where the window's buttons are as far away as in full screen.
+void followMovedMovie(const PlaybackState &state, DifferentialChoice choice,
+                      const MediaPlayerControl &movie, MediaPlayerControl &translation);

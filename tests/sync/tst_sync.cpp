@@ -326,6 +326,37 @@ private slots:
         QCOMPARE(state.rememberedDifferential, -3.0);
     }
 
+    void followMovedMovie_data()
+    {
+        QTest::addColumn<bool>("translationOpen");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<double>("moviePosition");
+        QTest::addColumn<QStringList>("translationCalls");
+        QTest::newRow("ON") << true << true << 60.0 << QStringList{"setPosition(57)"};
+        QTest::newRow("OFF") << true << false << 60.0 << QStringList{"setPosition(60)"};
+        QTest::newRow("no translation") << false << true << 60.0 << QStringList{};
+        QTest::newRow("movie without a position")
+            << true << true << double(MediaPlayerControl::NoPosition) << QStringList{};
+    }
+
+    // Moved from outside the window: placed as in full screen, in the windowed display too.
+    void followMovedMovie()
+    {
+        QFETCH(bool, translationOpen);
+        QFETCH(bool, on);
+        QFETCH(double, moviePosition);
+        QFETCH(QStringList, translationCalls);
+        movie->displaySize = MediaPlayerControl::Windowed;
+        movie->position = moviePosition;
+        state.translationOpen = translationOpen;
+        state.rememberedDifferential = -3.0;
+
+        ::followMovedMovie(state, choice(on), *movie, *translation);
+
+        QCOMPARE(translation->calls(), translationCalls);
+        QCOMPARE(state.rememberedDifferential, -3.0);
+    }
+
 private:
     static DifferentialChoice choice(bool on)
     {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// What the desktop's media controls are told about the program: the film's play state,
+// the film itself, and which commands would do something now.
+struct MprisState {
+    enum class Status { Stopped, Paused, Playing };
+
+    Status status = Status::Stopped;
+    // Changes whenever another film is opened, even one of the same name.
+    int filmNumber = 0;
+    QString title;
+    QString filmFileName;
+    // Seconds; 0 while unknown.
+    double length = 0.0;
+    bool canPlay = false;
+    bool canPause = false;
+    bool canSeek = false;
+
+    bool operator==(const MprisState &) const = default;
+};
