@@ -10,6 +10,7 @@ set -euo pipefail
 build_packages=(
   build-essential cmake pkg-config git
   qt6-base-dev qt6-base-dev-tools libxcb1-dev libmpv-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libfftw3-dev
 )
 # Running it: the software OpenGL driver for machines without a graphics driver, a font
 # for the toolkit, and a sound server client.
@@ -19,7 +20,7 @@ run_packages=(
 # The tests and the benchmark: media made on the spot, a private X server and sound server,
 # screenshots.
 test_packages=(
-  mpv ffmpeg
+  mpv ffmpeg espeak-ng sox
   xvfb xauth x11-utils pulseaudio pulseaudio-utils
   imagemagick dbus
 )

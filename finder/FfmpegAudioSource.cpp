@@ -1,0 +1,228 @@
+#include "finder/FfmpegAudioSource.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cmath>
+
+namespace finder {
+namespace {
+
+// Decoding starts this far before what is asked, so a decoder that needs earlier frames
+// (MP3's bit reservoir, AAC's overlap) has settled by then.
+constexpr double kPreRollSeconds = 0.5;
+// A jump of the time stamps by more than this is a gap in the track, filled with silence.
+constexpr double kGapSeconds = 0.05;
+
+std::string errorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+struct FormatCloser {
+    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
+};
+struct CodecCloser {
+    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
+};
+struct ResamplerCloser {
+    void operator()(SwrContext *context) const { swr_free(&context); }
+};
+struct PacketCloser {
+    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
+};
+struct FrameCloser {
+    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+};
+
+} // namespace
+
+struct FfmpegAudioSource::Decoder {
+    std::unique_ptr<AVFormatContext, FormatCloser> format;
+    std::unique_ptr<AVCodecContext, CodecCloser> codec;
+    std::unique_ptr<SwrContext, ResamplerCloser> resampler;
+    std::unique_ptr<AVPacket, PacketCloser> packet{av_packet_alloc()};
+    std::unique_ptr<AVFrame, FrameCloser> frame{av_frame_alloc()};
+    AVStream *stream = nullptr;
+    double startTime = 0.0; // the file's first time stamp: a player's 0
+    double duration = 0.0;
+
+    void resetResampler()
+    {
+        SwrContext *context = nullptr;
+        AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+        const int status = swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_FLT, kAnalysisRate,
+                                               &codec->ch_layout, codec->sample_fmt,
+                                               codec->sample_rate, 0, nullptr);
+        if (status < 0 || swr_init(context) < 0) {
+            swr_free(&context);
+            throw AudioError("cannot convert the sound: " + errorText(status));
+        }
+        resampler.reset(context);
+    }
+
+    double secondsOf(int64_t timestamp) const
+    {
+        return static_cast<double>(timestamp) * av_q2d(stream->time_base) - startTime;
+    }
+};
+
+FfmpegAudioSource::FfmpegAudioSource(const std::string &path) : m_decoder(new Decoder)
+{
+    Decoder &d = *m_decoder;
+    AVFormatContext *opened = nullptr;
+    if (const int status = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); status < 0)
+        throw AudioError(path + ": " + errorText(status));
+    d.format.reset(opened);
+
+    auto hasUsableSound = [&] {
+        for (unsigned i = 0; i < d.format->nb_streams; ++i) {
+            const AVCodecParameters *p = d.format->streams[i]->codecpar;
+            if (p->codec_type == AVMEDIA_TYPE_AUDIO && p->sample_rate > 0 &&
+                p->ch_layout.nb_channels > 0)
+                return true;
+        }
+        return false;
+    };
+    // Most containers describe their sound in the header; probing the streams would also
+    // decode a picture, so it is done only for those that do not (MPEG program streams).
+    if (!hasUsableSound()) {
+        if (const int status = avformat_find_stream_info(d.format.get(), nullptr); status < 0)
+            throw AudioError(path + ": " + errorText(status));
+    }
+    const AVCodec *codec = nullptr;
+    const int index = av_find_best_stream(d.format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (index < 0 || !codec)
+        throw AudioError(path + ": no sound track");
+    d.stream = d.format->streams[index];
+    for (unsigned i = 0; i < d.format->nb_streams; ++i) {
+        if (static_cast<int>(i) != index)
+            d.format->streams[i]->discard = AVDISCARD_ALL;
+    }
+
+    d.codec.reset(avcodec_alloc_context3(codec));
+    if (!d.codec || avcodec_parameters_to_context(d.codec.get(), d.stream->codecpar) < 0)
+        throw AudioError(path + ": cannot set up the sound decoder");
+    d.codec->pkt_timebase = d.stream->time_base;
+    if (const int status = avcodec_open2(d.codec.get(), codec, nullptr); status < 0)
+        throw AudioError(path + ": " + errorText(status));
+    if (d.codec->sample_rate <= 0 || d.codec->ch_layout.nb_channels <= 0)
+        throw AudioError(path + ": the sound track has no sample rate or channels");
+
+    if (d.format->start_time != AV_NOPTS_VALUE)
+        d.startTime = static_cast<double>(d.format->start_time) / AV_TIME_BASE;
+    if (d.format->duration != AV_NOPTS_VALUE && d.format->duration > 0)
+        d.duration = static_cast<double>(d.format->duration) / AV_TIME_BASE;
+    else if (d.stream->duration != AV_NOPTS_VALUE && d.stream->duration > 0)
+        d.duration = static_cast<double>(d.stream->duration) * av_q2d(d.stream->time_base);
+}
+
+FfmpegAudioSource::~FfmpegAudioSource() = default;
+
+void FfmpegAudioSource::quietLibraryLog()
+{
+    av_log_set_level(AV_LOG_ERROR);
+}
+
+double FfmpegAudioSource::duration() const
+{
+    return m_decoder->duration;
+}
+
+std::vector<float> FfmpegAudioSource::read(double start, std::size_t count)
+{
+    Decoder &d = *m_decoder;
+    std::vector<float> result(count, 0.0f);
+    if (count == 0)
+        return result;
+    const double end = start + static_cast<double>(count) / kAnalysisRate;
+
+    const double seekTo = std::max(0.0, start - kPreRollSeconds) + d.startTime;
+    const auto target = static_cast<int64_t>(std::floor(seekTo / av_q2d(d.stream->time_base)));
+    if (av_seek_frame(d.format.get(), d.stream->index, target, AVSEEK_FLAG_BACKWARD) < 0)
+        av_seek_frame(d.format.get(), -1, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE);
+    avcodec_flush_buffers(d.codec.get());
+    d.resetResampler();
+
+    // Decoded sound from `anchor` seconds on, one sample every 1/kAnalysisRate.
+    std::vector<float> decoded;
+    double anchor = 0.0;
+    bool anchored = false;
+    std::vector<float> chunk;
+
+    auto take = [&](AVFrame *frame) {
+        const int64_t stamp = frame->best_effort_timestamp;
+        if (!anchored) {
+            anchor = stamp != AV_NOPTS_VALUE ? d.secondsOf(stamp) : 0.0;
+            anchored = true;
+        } else if (stamp != AV_NOPTS_VALUE) {
+            const double expected = anchor + static_cast<double>(decoded.size()) / kAnalysisRate;
+            const double at = d.secondsOf(stamp);
+            if (at - expected > kGapSeconds)
+                decoded.resize(static_cast<std::size_t>(std::lround((at - anchor) * kAnalysisRate)),
+                               0.0f);
+        }
+        const int room = swr_get_out_samples(d.resampler.get(), frame->nb_samples);
+        chunk.resize(static_cast<std::size_t>(std::max(room, 0)));
+        auto *out = reinterpret_cast<uint8_t *>(chunk.data());
+        const int made =
+            swr_convert(d.resampler.get(), &out, room,
+                        const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
+        if (made > 0)
+            decoded.insert(decoded.end(), chunk.begin(), chunk.begin() + made);
+    };
+    auto enough = [&] {
+        return anchored && anchor + static_cast<double>(decoded.size()) / kAnalysisRate >= end;
+    };
+
+    bool draining = false;
+    bool finished = false;
+    while (!finished && !enough()) {
+        if (!draining) {
+            const int status = av_read_frame(d.format.get(), d.packet.get());
+            if (status == AVERROR_EOF) {
+                draining = true;
+                avcodec_send_packet(d.codec.get(), nullptr);
+            } else if (status < 0) {
+                throw AudioError("cannot read the sound: " + errorText(status));
+            } else {
+                const bool ours = d.packet->stream_index == d.stream->index;
+                // A damaged packet is skipped: the rest of the track still serves.
+                if (ours)
+                    avcodec_send_packet(d.codec.get(), d.packet.get());
+                av_packet_unref(d.packet.get());
+                if (!ours)
+                    continue;
+            }
+        }
+        for (;;) {
+            const int status = avcodec_receive_frame(d.codec.get(), d.frame.get());
+            if (status == AVERROR(EAGAIN))
+                break;
+            if (status == AVERROR_EOF)
+                finished = true;
+            if (status < 0)
+                break;
+            take(d.frame.get());
+            av_frame_unref(d.frame.get());
+        }
+    }
+    if (!anchored)
+        return result;
+    const auto first = std::lround((start - anchor) * kAnalysisRate);
+    for (std::size_t i = 0; i < count; ++i) {
+        const long at = first + static_cast<long>(i);
+        if (at >= 0 && static_cast<std::size_t>(at) < decoded.size())
+            result[i] = decoded[static_cast<std::size_t>(at)];
+    }
+    return result;
+}
+
+} // namespace finder

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "finder/AudioSource.h"
+
+#include <memory>
+#include <string>
+
+namespace finder {
+
+// A file's main sound track decoded through FFmpeg. Only the sound's packets are read and
+// decoded; pictures are skipped in the demuxer. Reads seek, so a two-hour file costs only
+// what is read of it.
+class FfmpegAudioSource : public AudioSource {
+public:
+    // Throws AudioError when the file cannot be opened or holds no sound track.
+    explicit FfmpegAudioSource(const std::string &path);
+    ~FfmpegAudioSource() override;
+    FfmpegAudioSource(const FfmpegAudioSource &) = delete;
+    FfmpegAudioSource &operator=(const FfmpegAudioSource &) = delete;
+
+    // FFmpeg's warnings (a duration estimated from the bit rate and the like) go unsaid;
+    // errors are still told. For a program whose output is read by others.
+    static void quietLibraryLog();
+
+    double duration() const override;
+    std::vector<float> read(double start, std::size_t count) override;
+
+private:
+    struct Decoder;
+    std::unique_ptr<Decoder> m_decoder;
+};
+
+} // namespace finder

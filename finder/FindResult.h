@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace finder {
+
+// Where a translation lines up with its film: translation position = speed * film
+// position + offset, both in seconds.
+struct FindResult {
+    enum class Status { Match, NoMatch, Error, Cancelled };
+
+    Status status = Status::NoMatch;
+    // Translation position minus speed times film position: what Remember stores.
+    double offset = 0.0;
+    // Translation seconds per film second; exactly 1 when the two run at the same pace.
+    double speed = 1.0;
+    // 0..1: the share of the compared stretches across the film that agree on this line.
+    double confidence = 0.0;
+    // Why it failed, for Status::Error.
+    std::string error;
+
+    bool found() const { return status == Status::Match; }
+};
+
+} // namespace finder

@@ -1,0 +1,301 @@
+#include "finder/OffsetFinder.h"
+
+#include "finder/Correlation.h"
+#include "finder/FfmpegAudioSource.h"
+#include "finder/LineFit.h"
+#include "finder/OnsetEnvelope.h"
+#include "finder/TimeScale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
+
+namespace finder {
+namespace {
+
+constexpr double kRate = kAnalysisRate;
+// How far the second pass looks on either side of where the rough line puts a stretch.
+constexpr double kMarginSeconds = 1.0;
+// Match points further than this from the line do not agree with it.
+constexpr double kToleranceSeconds = 0.004;
+// A stretch's GCC-PHAT peak must stand this far above the other lags to count as found.
+constexpr double kMinPhaseScore = 7.0;
+// Film stretches quieter than this (RMS, full scale 1) hold nothing to match.
+constexpr double kSilence = 1e-4;
+// Long reads are split so progress moves and a cancel is heard.
+constexpr double kChunkSeconds = 60.0;
+// The translation must hold at least this much of the film for a search to make sense.
+constexpr double kMinOverlapSeconds = 6.0;
+
+struct Cancelled {};
+
+struct Stretch {
+    double filmStart = 0.0;
+    std::vector<float> film;
+    double translationStart = 0.0;
+    std::vector<float> translation;
+    bool found = false;
+    MatchPoint point;
+};
+
+double rms(const std::vector<float> &samples)
+{
+    if (samples.empty())
+        return 0.0;
+    double sum = 0.0;
+    for (float v : samples)
+        sum += static_cast<double>(v) * v;
+    return std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+std::size_t samplesIn(double seconds)
+{
+    return static_cast<std::size_t>(std::max(0.0, std::round(seconds * kRate)));
+}
+
+class Search {
+public:
+    Search(AudioSource &film, AudioSource &translation, const FindOptions &options,
+           const Progress &progress)
+        : m_film(film), m_translation(translation), m_options(options), m_progress(progress)
+    {
+    }
+
+    FindResult run();
+
+private:
+    struct Rough {
+        double speed = 1.0;
+        double offset = 0.0;
+        double score = -1.0;
+    };
+
+    void report(double done)
+    {
+        if (m_progress && !m_progress(std::clamp(done, 0.0, 1.0)))
+            throw Cancelled{};
+    }
+    std::vector<float> read(AudioSource &source, double start, double seconds, double doneFrom,
+                            double doneTo);
+    Rough roughLine();
+    void matchStretch(Stretch &stretch, double length, double speed, double searchFrom,
+                      double searchTo);
+
+    AudioSource &m_film;
+    AudioSource &m_translation;
+    const FindOptions &m_options;
+    const Progress &m_progress;
+    double m_filmLength = 0.0;
+    double m_translationLength = 0.0;
+    double m_searchStart = 0.0; // film time of the first pass's minute
+    double m_searchLength = 0.0;
+};
+
+std::vector<float> Search::read(AudioSource &source, double start, double seconds, double doneFrom,
+                                double doneTo)
+{
+    std::vector<float> samples;
+    samples.reserve(samplesIn(seconds));
+    for (double at = 0.0; at < seconds; at += kChunkSeconds) {
+        const double part = std::min(kChunkSeconds, seconds - at);
+        const std::vector<float> chunk =
+            source.read(start + at, samplesIn(start + at + part) - samplesIn(start + at));
+        samples.insert(samples.end(), chunk.begin(), chunk.end());
+        report(doneFrom + (doneTo - doneFrom) * (at + part) / seconds);
+    }
+    return samples;
+}
+
+Search::Rough Search::roughLine()
+{
+    const auto [slowest, fastest] =
+        std::minmax_element(m_options.speeds.begin(), m_options.speeds.end());
+    m_searchLength = std::min(m_options.searchSeconds, m_filmLength);
+    // Far enough into the film that a translation missing its first minutes still holds it.
+    m_searchStart = std::clamp(m_options.maxOffset + 10.0, 0.0, m_filmLength - m_searchLength);
+    const double regionStart = std::max(0.0, *slowest * m_searchStart - m_options.maxOffset - 1.0);
+    const double regionEnd =
+        std::min(m_translationLength,
+                 *fastest * (m_searchStart + m_searchLength) + m_options.maxOffset + 1.0);
+    Rough best;
+    if (regionEnd - regionStart < kMinOverlapSeconds)
+        return best;
+
+    const std::vector<float> film = read(m_film, m_searchStart, m_searchLength, 0.0, 0.08);
+    const std::vector<float> region =
+        read(m_translation, regionStart, regionEnd - regionStart, 0.08, 0.45);
+    const OnsetEnvelope heard = onsetEnvelope(region);
+    const auto frames = static_cast<long>(heard.frames);
+
+    double done = 0.45;
+    for (double speed : m_options.speeds) {
+        const OnsetEnvelope played =
+            onsetEnvelope(timeScaled(film, speed, samplesIn(m_searchLength * speed)));
+        // Lags that keep the offset within the range searched.
+        const double lagBase = (speed * m_searchStart - regionStart) * kEnvelopeRate;
+        const auto minLag =
+            static_cast<long>(std::floor(lagBase - (m_options.maxOffset + 1.0) * kEnvelopeRate));
+        const auto maxLag =
+            static_cast<long>(std::ceil(lagBase + (m_options.maxOffset + 1.0) * kEnvelopeRate));
+        const long overlap = std::min(static_cast<long>(played.frames), frames) / 2;
+        const Peak peak = envelopeMatch(heard, played, minLag, maxLag, overlap);
+        if (peak.valid && peak.score > best.score) {
+            best.score = peak.score;
+            best.speed = speed;
+            best.offset = regionStart + peak.lag / kEnvelopeRate - speed * m_searchStart;
+        }
+        done += 0.1 / static_cast<double>(m_options.speeds.size());
+        report(done);
+    }
+    return best;
+}
+
+// Finds the stretch's film sound, played at `speed`, in its part of the translation,
+// with the stretch's start between `searchFrom` and `searchTo` seconds of translation time.
+void Search::matchStretch(Stretch &stretch, double length, double speed, double searchFrom,
+                          double searchTo)
+{
+    stretch.found = false;
+    const std::size_t count = samplesIn(length * speed);
+    const std::vector<float> played = timeScaled(stretch.film, speed, count);
+    const Peak peak =
+        phaseMatch(stretch.translation, played, (searchFrom - stretch.translationStart) * kRate,
+                   (searchTo - stretch.translationStart) * kRate);
+    if (!peak.valid || peak.score < kMinPhaseScore)
+        return;
+    stretch.found = true;
+    stretch.point.film = stretch.filmStart + length / 2.0;
+    stretch.point.translation =
+        stretch.translationStart + (peak.lag + static_cast<double>(count) / 2.0) / kRate;
+}
+
+FindResult Search::run()
+{
+    FindResult result;
+    result.status = FindResult::Status::NoMatch;
+    m_filmLength = m_film.duration();
+    m_translationLength = m_translation.duration();
+    if (m_filmLength < kMinOverlapSeconds || m_translationLength < kMinOverlapSeconds)
+        return result;
+
+    const Rough rough = roughLine();
+    if (rough.score < 0.0)
+        return result;
+
+    const auto [slowest, fastest] =
+        std::minmax_element(m_options.speeds.begin(), m_options.speeds.end());
+    const double minSpeed = *slowest * 0.99;
+    const double maxSpeed = *fastest * 1.01;
+
+    // Film time that the translation covers, on the rough line.
+    const double from = std::max(0.0, -rough.offset / rough.speed);
+    const double to = std::min(m_filmLength, (m_translationLength - rough.offset) / rough.speed);
+    const double length = std::min(m_options.stretchSeconds, (to - from) / 3.0);
+    if (length < 2.0)
+        return result;
+    const int count = std::clamp(static_cast<int>((to - from) / length), 1, m_options.stretches);
+
+    std::vector<Stretch> stretches(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k)
+        stretches[static_cast<std::size_t>(k)].filmStart =
+            from + (to - from - length) * (k + 0.5) / count;
+    // Nearest the first pass's minute first: the line is surest there, and each stretch
+    // found sharpens it for those further away.
+    const double centre = m_searchStart + m_searchLength / 2.0;
+    std::sort(stretches.begin(), stretches.end(), [&](const Stretch &a, const Stretch &b) {
+        return std::abs(a.filmStart - centre) < std::abs(b.filmStart - centre);
+    });
+
+    double speed = rough.speed;
+    double offset = rough.offset;
+    std::vector<MatchPoint> points;
+    std::size_t usable = 0;
+    const double step = 0.4 / count;
+    double done = 0.55;
+    for (Stretch &stretch : stretches) {
+        stretch.film = read(m_film, stretch.filmStart, length + 0.1, done, done + step / 3);
+        if (rms(stretch.film) < kSilence) {
+            stretch.film.clear();
+            done += step;
+            continue;
+        }
+        ++usable;
+        const double expected = speed * stretch.filmStart + offset;
+        stretch.translationStart = expected - kMarginSeconds;
+        stretch.translation =
+            read(m_translation, stretch.translationStart, length * speed + 2 * kMarginSeconds,
+                 done + step / 3, done + step);
+        done += step;
+        matchStretch(stretch, length, speed, expected - kMarginSeconds, expected + kMarginSeconds);
+        if (!stretch.found)
+            continue;
+        points.push_back(stretch.point);
+        if (points.size() >= 3) {
+            const LineFit now = fitLine(points, kToleranceSeconds, minSpeed, maxSpeed);
+            if (now.valid && now.inlierCount >= 3) {
+                speed = now.speed;
+                offset = now.offset;
+            }
+        }
+    }
+
+    // Once more at the speed measured across the whole film, each stretch near where the
+    // line puts it: the film sound now plays at the translation's pace in every stretch.
+    points.clear();
+    for (Stretch &stretch : stretches) {
+        if (stretch.film.empty() || stretch.translation.empty())
+            continue;
+        const double expected = speed * stretch.filmStart + offset;
+        matchStretch(stretch, length, speed, expected - 2 * kToleranceSeconds,
+                     expected + 2 * kToleranceSeconds);
+        if (stretch.found)
+            points.push_back(stretch.point);
+    }
+    report(0.98);
+    const LineFit fit = fitLine(points, kToleranceSeconds, minSpeed, maxSpeed);
+    if (!fit.valid || fit.inlierCount < 3 || 3 * fit.inlierCount < usable)
+        return result;
+    result.status = FindResult::Status::Match;
+    result.speed = fit.speed;
+    result.offset = fit.offset;
+    result.confidence = static_cast<double>(fit.inlierCount) / static_cast<double>(usable);
+    report(1.0);
+    return result;
+}
+
+} // namespace
+
+FindResult findOffset(AudioSource &film, AudioSource &translation, const FindOptions &options,
+                      const Progress &progress)
+{
+    try {
+        return Search(film, translation, options, progress).run();
+    } catch (const Cancelled &) {
+        FindResult result;
+        result.status = FindResult::Status::Cancelled;
+        return result;
+    } catch (const AudioError &error) {
+        FindResult result;
+        result.status = FindResult::Status::Error;
+        result.error = error.what();
+        return result;
+    }
+}
+
+FindResult findOffset(const std::string &filmPath, const std::string &translationPath,
+                      const FindOptions &options, const Progress &progress)
+{
+    try {
+        FfmpegAudioSource film(filmPath);
+        FfmpegAudioSource translation(translationPath);
+        return findOffset(film, translation, options, progress);
+    } catch (const AudioError &error) {
+        FindResult result;
+        result.status = FindResult::Status::Error;
+        result.error = error.what();
+        return result;
+    }
+}
+
+} // namespace finder

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace finder {
+
+// Frames per second of an onset envelope.
+inline constexpr int kEnvelopeRate = 100;
+
+// How sharply the sound grows, band by band, 100 times a second: the rise of each band's
+// log energy from one frame to the next, kept where it grows. Music, effects and speech
+// leave the same pattern of onsets in a film and in its translation even where a louder
+// voice covers them in some bands, and the pattern survives any codec. Each band is
+// scaled to zero mean and unit variance; a silent band stays zero.
+struct OnsetEnvelope {
+    std::size_t frames = 0;
+    std::vector<std::vector<float>> bands;
+};
+
+// Frame n starts at sample n * (kAnalysisRate / kEnvelopeRate) of `samples`.
+OnsetEnvelope onsetEnvelope(const std::vector<float> &samples);
+
+} // namespace finder

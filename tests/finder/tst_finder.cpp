@@ -1,0 +1,121 @@
+#include "finder/LineFit.h"
+#include "finder/OffsetFinder.h"
+#include "tests/finder/SyntheticSound.h"
+
+#include <QTest>
+
+// The finder's decisions on sound made on the spot, without files or decoding.
+class FinderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void findsOffsetAndSpeed_data()
+    {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("sharedGain");
+        QTest::addColumn<double>("voiceGain");
+        QTest::newRow("translation starts later") << 7.25 << 1.0 << 1.0 << 0.0;
+        QTest::newRow("translation starts sooner") << -11.5 << 1.0 << 1.0 << 0.0;
+        QTest::newRow("voice-over: soundtrack 18 dB down under a voice")
+            << 3.0 << 1.0 << 0.126 << 1.0;
+        QTest::newRow("PAL speed-up, 24 fps film") << 4.0 << 24.0 / 25.0 << 1.0 << 0.0;
+        QTest::newRow("PAL slow-down, 23.976 fps film") << -6.0 << 25.0 / 23.976 << 0.2 << 1.0;
+        QTest::newRow("speed near but not at a PAL ratio") << 2.0 << 0.9603 << 1.0 << 0.0;
+    }
+    void findsOffsetAndSpeed()
+    {
+        QFETCH(double, offset);
+        QFETCH(double, speed);
+        QFETCH(double, sharedGain);
+        QFETCH(double, voiceGain);
+        const double filmSeconds = 90.0;
+        const BurstSound soundtrack(1, filmSeconds + 30.0);
+        const BurstSound voice(2, filmSeconds + 30.0, 12.0);
+        FunctionSource film([&](double t) { return soundtrack(t); }, filmSeconds);
+        // Film time t is heard at translation time speed * t + offset.
+        FunctionSource translation(
+            [&](double t) {
+                return sharedGain * soundtrack((t - offset) / speed) + voiceGain * voice(t);
+            },
+            filmSeconds * speed + 5.0);
+
+        finder::FindOptions options;
+        options.maxOffset = 20.0;
+        options.searchSeconds = 30.0;
+        const finder::FindResult result = finder::findOffset(film, translation, options);
+        QVERIFY(result.found());
+        QVERIFY2(std::abs(result.offset - offset) < 0.002,
+                 qPrintable(QString::number(result.offset)));
+        QVERIFY2(std::abs(result.speed / speed - 1.0) < 1e-4,
+                 qPrintable(QString::number(result.speed, 'f', 7)));
+        if (speed == 1.0)
+            QCOMPARE(result.speed, 1.0);
+        QVERIFY(result.confidence > 0.7);
+    }
+
+    void unrelatedSoundIsNoMatch()
+    {
+        const BurstSound one(3, 100.0);
+        const BurstSound other(4, 100.0);
+        FunctionSource film([&](double t) { return one(t); }, 90.0);
+        FunctionSource translation([&](double t) { return other(t); }, 95.0);
+        finder::FindOptions options;
+        options.maxOffset = 20.0;
+        options.searchSeconds = 30.0;
+        const finder::FindResult result = finder::findOffset(film, translation, options);
+        QCOMPARE(result.status, finder::FindResult::Status::NoMatch);
+    }
+
+    void silenceIsNoMatch()
+    {
+        FunctionSource film([](double) { return 0.0; }, 60.0);
+        FunctionSource translation([](double) { return 0.0; }, 60.0);
+        QCOMPARE(finder::findOffset(film, translation).status, finder::FindResult::Status::NoMatch);
+    }
+
+    void cancelStopsTheSearch()
+    {
+        const BurstSound sound(5, 100.0);
+        FunctionSource film([&](double t) { return sound(t); }, 90.0);
+        FunctionSource translation([&](double t) { return sound(t - 1.0); }, 90.0);
+        int calls = 0;
+        const finder::FindResult result =
+            finder::findOffset(film, translation, {}, [&](double) { return ++calls < 2; });
+        QCOMPARE(result.status, finder::FindResult::Status::Cancelled);
+        QCOMPARE(calls, 2);
+    }
+
+    void lineFitIgnoresStrayPoints_data()
+    {
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("noise");
+        QTest::newRow("same pace") << 1.0 << 12.0 << 0.0005;
+        QTest::newRow("PAL") << 25.0 / 23.976 << -40.0 << 0.0005;
+        QTest::newRow("a hair from 1 is not 1") << 1.00002 << 3.0 << 0.0;
+    }
+    void lineFitIgnoresStrayPoints()
+    {
+        QFETCH(double, speed);
+        QFETCH(double, offset);
+        QFETCH(double, noise);
+        std::vector<finder::MatchPoint> points;
+        for (int i = 0; i < 12; ++i) {
+            const double film = 300.0 + 500.0 * i;
+            const double wobble = (i % 2 ? 1 : -1) * noise;
+            points.push_back({film, speed * film + offset + wobble});
+        }
+        points[3].translation += 0.8; // a repeated tune matched at the wrong place
+        points[7].translation -= 0.05;
+        const finder::LineFit fit = finder::fitLine(points, 0.004, 0.9, 1.1);
+        QVERIFY(fit.valid);
+        QCOMPARE(fit.inlierCount, std::size_t(10));
+        QVERIFY(!fit.inliers[3] && !fit.inliers[7]);
+        QVERIFY(std::abs(fit.speed - speed) < 1e-6);
+        QVERIFY(std::abs(fit.offset - offset) < 0.002);
+        QCOMPARE(fit.speed == 1.0, speed == 1.0);
+    }
+};
+
+QTEST_APPLESS_MAIN(FinderTest)
+#include "tst_finder.moc"

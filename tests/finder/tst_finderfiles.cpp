@@ -1,0 +1,125 @@
+#include "finder/OffsetFinder.h"
+#include "tests/support/media/TestMedia.h"
+#include "tests/support/soundtrack/SoundtrackMaker.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+// The finder on files: a film with a picture and AAC sound against voice-overs and dubs
+// encoded as translations are, made with espeak-ng and ffmpeg.
+class FinderFilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        for (const char *tool : {"ffmpeg", "espeak-ng"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+                if (qEnvironmentVariable("CI") == QLatin1String("true"))
+                    QFAIL(qPrintable(QStringLiteral("%1 is missing").arg(tool)));
+                QSKIP("ffmpeg or espeak-ng is missing");
+            }
+        }
+        QVERIFY(folder.isValid());
+        maker = std::make_unique<SoundtrackMaker>(folder.path());
+        SoundtrackMaker::Spec spec;
+        spec.seconds = 45.0;
+        QVERIFY2(maker->make("a", spec), qPrintable(maker->lastError()));
+        spec.seed = 2;
+        spec.filmLanguage = "fr";
+        spec.translationLanguage = "es";
+        QVERIFY2(maker->make("b", spec), qPrintable(maker->lastError()));
+        filmPath = maker->film(maker->wavPath("a", "film"), "film-a");
+        QVERIFY2(!filmPath.isEmpty(), qPrintable(maker->lastError()));
+        filmDelay = maker->filmDelay();
+        QVERIFY2(std::isfinite(filmDelay), qPrintable(maker->lastError()));
+    }
+
+    void findsTheTranslation_data()
+    {
+        QTest::addColumn<QString>("track");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("speed");
+        using F = SoundtrackMaker::Format;
+        QTest::newRow("voice-over, MP3 CBR, starts later")
+            << "voiceover" << int(F::Mp3Cbr) << 4.5 << 1.0;
+        QTest::newRow("dub, MP2, starts sooner") << "dub" << int(F::Mp2) << -3.0 << 1.0;
+        QTest::newRow("voice-over, MP3 VBR, PAL speed-up")
+            << "voiceover" << int(F::Mp3Vbr) << 2.0 << 24.0 / 25.0;
+        QTest::newRow("dub, WAV, PAL slow-down") << "dub" << int(F::Wav) << -1.5 << 25.0 / 23.976;
+    }
+    void findsTheTranslation()
+    {
+        QFETCH(QString, track);
+        QFETCH(int, format);
+        QFETCH(double, offset);
+        QFETCH(double, speed);
+        speed = SoundtrackMaker::realizedSpeed(speed);
+        const QString translation =
+            maker->translation(maker->wavPath("a", track), QTest::currentDataTag(),
+                               static_cast<SoundtrackMaker::Format>(format), offset, speed);
+        QVERIFY2(!translation.isEmpty(), qPrintable(maker->lastError()));
+        // Where a player puts the two tracks: each file's codec may start its sound late.
+        const double delay = maker->translationDelay(static_cast<SoundtrackMaker::Format>(format));
+        QVERIFY2(std::isfinite(delay), qPrintable(maker->lastError()));
+        const double expected =
+            std::round(offset * SoundtrackMaker::kRate) / SoundtrackMaker::kRate + delay -
+            speed * filmDelay;
+
+        const finder::FindResult result =
+            finder::findOffset(filmPath.toStdString(), translation.toStdString());
+        QVERIFY2(result.found(), result.error.c_str());
+        QVERIFY2(std::abs(result.offset - expected) < 0.003,
+                 qPrintable(QStringLiteral("%1 instead of %2")
+                                .arg(result.offset, 0, 'f', 4)
+                                .arg(expected, 0, 'f', 4)));
+        QVERIFY2(std::abs(result.speed / speed - 1.0) < 1e-4,
+                 qPrintable(QString::number(result.speed, 'f', 7)));
+        if (speed == 1.0)
+            QCOMPARE(result.speed, 1.0);
+    }
+
+    void anotherFilmsTranslationIsNoMatch()
+    {
+        const QString other = maker->translation(maker->wavPath("b", "voiceover"), "other",
+                                                 SoundtrackMaker::Format::Mp3Cbr, 2.0, 1.0);
+        QVERIFY2(!other.isEmpty(), qPrintable(maker->lastError()));
+        const finder::FindResult result =
+            finder::findOffset(filmPath.toStdString(), other.toStdString());
+        QCOMPARE(result.status, finder::FindResult::Status::NoMatch);
+    }
+
+    void unusableFilesAreErrors_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("film without sound") << int(TestMedia::Kind::SilentFilm);
+        QTest::newRow("not a media file") << int(TestMedia::Kind::NotMedia);
+        QTest::newRow("missing file") << -1;
+    }
+    void unusableFilesAreErrors()
+    {
+        QFETCH(int, kind);
+        const QString path =
+            kind < 0 ? media.missingPath() : media.create(static_cast<TestMedia::Kind>(kind), 3.0);
+        QVERIFY2(!path.isEmpty(), qPrintable(media.lastError()));
+        const finder::FindResult asFilm =
+            finder::findOffset(path.toStdString(), filmPath.toStdString());
+        QCOMPARE(asFilm.status, finder::FindResult::Status::Error);
+        QVERIFY(!asFilm.error.empty());
+        const finder::FindResult asTranslation =
+            finder::findOffset(filmPath.toStdString(), path.toStdString());
+        QCOMPARE(asTranslation.status, finder::FindResult::Status::Error);
+    }
+
+private:
+    QTemporaryDir folder;
+    std::unique_ptr<SoundtrackMaker> maker;
+    QString filmPath;
+    double filmDelay = 0.0;
+    TestMedia media;
+};
+
+QTEST_GUILESS_MAIN(FinderFilesTest)
+#include "tst_finderfiles.moc"
