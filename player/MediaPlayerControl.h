@@ -33,6 +33,9 @@ public:
     virtual void setPosition(double seconds) = 0;
     // Seconds; 0 while nothing is loaded.
     virtual double getDuration() const = 0;
+    // Plays `ratio` media seconds per second of real time, resampled: the pitch moves with
+    // the speed, as it does on a track made for a faster release. 1 is the file's own pace.
+    virtual void setSpeed(double ratio) = 0;
     // Written with 0.0 after each stop; no caller reads an effect of it.
     virtual void setProperty15(double value) = 0;
     virtual int getDisplaySize() const = 0;

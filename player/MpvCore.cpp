@@ -42,8 +42,9 @@ constexpr Option kCommonOptions[] = {
     // starting it a little earlier lets the exact seek find its place.
     {"hr-seek-demuxer-offset", "1.0"},
     {"hwdec", "no"},
-    // The only speed changes are the player's own tiny corrections; plain resampling
-    // makes them inaudible, where the time-stretcher would add artifacts.
+    // Speed changes are the player's own tiny corrections, made inaudible by plain
+    // resampling where the time-stretcher would add artifacts, and a translation's speed
+    // taken from the sound, whose pitch resampling puts back where the film has it.
     {"audio-pitch-correction", "no"},
     {"audio-client-name", "voxtandem"},
 #ifdef Q_OS_LINUX

@@ -274,11 +274,14 @@ void MpvPlayer::carryOut(const PlacementActions &actions)
             m_core->command({MpvName::Seek, secondsArgument(seek->aim), MpvName::SeekAbsoluteExact},
                             seek->id);
         } else if (const auto *change = std::get_if<ChangeSpeed>(&action)) {
-            m_core->setDouble(MpvName::Speed, change->speed);
-            m_speedChangeTimer.start(change->lasting);
+            // A correction changes the pace asked by setSpeed(); at that pace the gap
+            // closes that much sooner.
+            m_core->setDouble(MpvName::Speed, m_speed * change->speed);
+            m_speedChangeTimer.start(
+                std::chrono::duration_cast<std::chrono::milliseconds>(change->lasting / m_speed));
         } else if (std::holds_alternative<RestoreSpeed>(action)) {
             m_speedChangeTimer.stop();
-            m_core->setDouble(MpvName::Speed, 1.0);
+            m_core->setDouble(MpvName::Speed, m_speed);
         } else if (const auto *jump = std::get_if<AnnounceJump>(&action)) {
             emit positionChanged(jump->from, jump->to);
         } else if (std::holds_alternative<AskClock>(action)) {
@@ -350,6 +353,15 @@ void MpvPlayer::setPosition(double seconds)
 double MpvPlayer::getDuration() const
 {
     return m_content == Content::Ready ? m_placement.duration() : 0.0;
+}
+
+void MpvPlayer::setSpeed(double ratio)
+{
+    if (!(ratio > 0.0))
+        return;
+    m_speed = ratio;
+    carryOut(m_placement.speedChangeOver());
+    m_core->setDouble(MpvName::Speed, m_speed);
 }
 
 void MpvPlayer::setProperty15(double)

@@ -31,6 +31,7 @@ public:
     double getPosition() const override;
     void setPosition(double seconds) override;
     double getDuration() const override;
+    void setSpeed(double ratio) override;
     void setProperty15(double value) override;
     int getDisplaySize() const override;
     void setDisplaySize(int size) override;
@@ -90,6 +91,8 @@ private:
     Content m_content = Content::Empty;
     PlayState m_state = Stopped;
     Placement m_placement;
+    // The pace asked by setSpeed(); a correction's change of speed is relative to it.
+    double m_speed = 1.0;
     bool m_pictureWindowGiven = false;
     double m_volume = 100.0;
     bool m_muted = false;

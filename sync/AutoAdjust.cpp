@@ -19,5 +19,6 @@ void autoAdjust(const PlaybackState &state, const MediaPlayerControl &movie,
         return;
     const double moviePosition = movie.getPosition();
     if (hasPosition(moviePosition))
-        translation.setPosition(translationPlace(moviePosition, state.rememberedDifferential));
+        translation.setPosition(
+            translationPlace(moviePosition, state.rememberedDifferential, state.translationSpeed));
 }

@@ -11,7 +11,7 @@ double rememberDifferential(PlaybackState &state, const MediaPlayerControl &movi
     const double moviePosition = movie.getPosition();
     const double translationPosition = translation.getPosition();
     if (hasPosition(moviePosition) && hasPosition(translationPosition))
-        state.rememberedDifferential = translationPosition - moviePosition;
+        state.rememberedDifferential = translationPosition - state.translationSpeed * moviePosition;
     return state.rememberedDifferential;
 }
 
@@ -30,25 +30,40 @@ void synchronize(PlaybackState &state, DifferentialChoice choice, const MediaPla
         const double forStart = movie.getPosition();
         if (!hasPosition(forStart))
             return;
-        const bool beforeStart = translationPlace(forStart, state.rememberedDifferential) < 0.0;
+        const bool beforeStart =
+            translationPlace(forStart, state.rememberedDifferential, state.translationSpeed) < 0.0;
         const double forEnd = movie.getPosition();
         if (!hasPosition(forEnd))
             return;
-        const bool pastEnd = translationPlace(forEnd, state.rememberedDifferential) > duration;
+        const bool pastEnd = translationPlace(forEnd, state.rememberedDifferential,
+                                              state.translationSpeed) > duration;
         const double moviePosition = movie.getPosition();
         if (!hasPosition(moviePosition))
             return;
         if (beforeStart || pastEnd)
             state.rememberedDifferential = 0.0;
-        translation.setPosition(translationPlace(moviePosition, state.rememberedDifferential));
+        translation.setPosition(
+            translationPlace(moviePosition, state.rememberedDifferential, state.translationSpeed));
     } else {
         const double moviePosition = movie.getPosition();
         if (hasPosition(moviePosition))
-            translation.setPosition(translationPlace(moviePosition, 0.0));
+            translation.setPosition(translationPlace(moviePosition, 0.0, state.translationSpeed));
     }
 }
 
 void clearDifferential(PlaybackState &state)
 {
     state.rememberedDifferential = 0.0;
+    state.translationSpeed = 1.0;
+}
+
+void takeFoundPlacement(PlaybackState &state, double differential, double speed)
+{
+    state.rememberedDifferential = differential;
+    state.translationSpeed = speed;
+}
+
+void playAtTranslationSpeed(const PlaybackState &state, MediaPlayerControl &translation)
+{
+    translation.setSpeed(state.translationSpeed);
 }

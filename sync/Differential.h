@@ -21,4 +21,11 @@ double rememberDifferential(PlaybackState &state, const MediaPlayerControl &movi
 void synchronize(PlaybackState &state, DifferentialChoice choice, const MediaPlayerControl &movie,
                  MediaPlayerControl &translation);
 
+// Differential = 0: no offset, and the translation's own speed again.
 void clearDifferential(PlaybackState &state);
+
+// An offset and speed found from the sound, taken as Remember would take an offset.
+void takeFoundPlacement(PlaybackState &state, double differential, double speed);
+
+// The translation player plays at the stored speed (resampled: the pitch stays true).
+void playAtTranslationSpeed(const PlaybackState &state, MediaPlayerControl &translation);

@@ -41,5 +41,6 @@ void followMovedMovie(const PlaybackState &state, DifferentialChoice choice,
         choice == DifferentialChoice::On ? state.rememberedDifferential : 0.0;
     const double moviePosition = movie.getPosition();
     if (hasPosition(moviePosition))
-        translation.setPosition(translationPlace(moviePosition, differential));
+        translation.setPosition(
+            translationPlace(moviePosition, differential, state.translationSpeed));
 }

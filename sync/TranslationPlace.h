@@ -1,9 +1,9 @@
 #pragma once
 
 // Where the translation belongs while the movie is at moviePosition, with the stored
-// differential (translation minus movie) added. Every rule that places the translation
-// goes through here.
-constexpr double translationPlace(double moviePosition, double differential)
+// differential (translation minus speed x movie) added; the speed is translation seconds
+// per movie second. Every rule that places the translation goes through here.
+constexpr double translationPlace(double moviePosition, double differential, double speed = 1.0)
 {
-    return moviePosition + differential;
+    return speed * moviePosition + differential;
 }

@@ -116,6 +116,8 @@ private slots:
     void positionChangedOnlyForJumps();
     void positionFollowsTheAudioClock();
     void setPositionWhilePlayingReadsBackAtOnce();
+    void playsAtTheSpeedAsked_data();
+    void playsAtTheSpeedAsked();
     void smallCorrectionsWhilePlayingDoNotSeek_data();
     void smallCorrectionsWhilePlayingDoNotSeek();
 
@@ -446,6 +448,54 @@ void MpvPlayerTest::setPositionWhilePlayingReadsBackAtOnce()
         QVERIFY(stage.player->getPosition() > target);
         QVERIFY(stage.player->getPosition() < target + 0.35);
     }
+}
+
+void MpvPlayerTest::playsAtTheSpeedAsked_data()
+{
+    QTest::addColumn<double>("speed");
+    QTest::newRow("PAL speed-up, 24 fps film") << 24.0 / 25.0;
+    QTest::newRow("PAL slow-down, 23.976 fps film") << 25.0 / 23.976;
+}
+
+// A translation for a faster release plays at the found speed: its position moves that
+// many seconds per second, and a placement lands there as at speed 1.
+void MpvPlayerTest::playsAtTheSpeedAsked()
+{
+    QFETCH(double, speed);
+    Stage stage(MediaKind::AudioOnly);
+    QVERIFY(stage.player->open(m_media->create(TestMedia::Kind::Mp3, 12.0)));
+    QVERIFY(waitUntilLoaded(stage.player));
+    stage.player->setSpeed(speed);
+    stage.player->play();
+    QTRY_VERIFY_WITH_TIMEOUT(stage.player->getPosition() > 1.0, 5000);
+
+    QElapsedTimer wall;
+    wall.start();
+    const double start = stage.player->getPosition();
+    QTest::qWait(2500);
+    const double advanced = stage.player->getPosition() - start;
+    const double elapsed = wall.nsecsElapsed() / 1e9;
+    // 2.5 s at a PAL speed is 0.1 s away from 2.5 s at speed 1; the audio clock read on a
+    // busy machine is within a few hundredths.
+    QVERIFY2(qAbs(advanced - speed * elapsed) < 0.03,
+             qPrintable(QStringLiteral("%1 s in %2 s").arg(advanced).arg(elapsed)));
+
+    stage.player->setPosition(6.0);
+    QTest::qWait(1000);
+    const double after = stage.player->getPosition();
+    QVERIFY2(after > 6.0 + 0.5 * speed && after < 6.0 + 1.2 * speed,
+             qPrintable(QString::number(after)));
+    stage.player->setSpeed(1.0);
+    // The sound already buffered still plays at the old speed.
+    QTest::qWait(600);
+    QElapsedTimer again;
+    again.start();
+    const double from = stage.player->getPosition();
+    QTest::qWait(1500);
+    const double moved = stage.player->getPosition() - from;
+    const double took = again.nsecsElapsed() / 1e9;
+    QVERIFY2(qAbs(moved - took) < 0.03,
+             qPrintable(QStringLiteral("%1 s in %2 s").arg(moved).arg(took)));
 }
 
 void MpvPlayerTest::smallCorrectionsWhilePlayingDoNotSeek_data()

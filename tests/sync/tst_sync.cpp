@@ -189,9 +189,68 @@ private slots:
     void clearingKeepsNothing()
     {
         state.rememberedDifferential = 2.0;
+        state.translationSpeed = 0.96;
         clearDifferential(state);
         QCOMPARE(state.rememberedDifferential, 0.0);
+        QCOMPARE(state.translationSpeed, 1.0);
         QCOMPARE(log, QStringList{});
+    }
+
+    // A translation for a faster or slower release: every rule places it at
+    // speed x movie + differential; with speed 1 exactly as without one.
+    void placementsScaleTheMovieBySpeed_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("differential");
+        QTest::addColumn<double>("placedAt");
+        // The movie stands at 100 s, the translation lasts 500 s.
+        QTest::newRow("Synchronization, ON, PAL speed-up") << "sync on" << 0.96 << 2.0 << 98.0;
+        QTest::newRow("Synchronization, OFF: no offset, still the speed")
+            << "sync off" << 0.96 << 2.0 << 96.0;
+        QTest::newRow("Synchronization, ON, slow-down") << "sync on" << 1.04 << -3.0 << 101.0;
+        QTest::newRow("Synchronization, ON, speed 1") << "sync on" << 1.0 << 2.0 << 102.0;
+        QTest::newRow("Synchronization, ON, out of range: cleared, speed kept")
+            << "sync on" << 0.96 << -97.0 << 96.0;
+        QTest::newRow("Auto") << "auto" << 1.04 << -3.0 << 101.0;
+        QTest::newRow("Auto, speed 1") << "auto" << 1.0 << -3.0 << 97.0;
+        QTest::newRow("full-screen follow, ON") << "follow on" << 0.96 << 2.0 << 98.0;
+        QTest::newRow("full-screen follow, OFF") << "follow off" << 1.04 << 2.0 << 104.0;
+    }
+    void placementsScaleTheMovieBySpeed()
+    {
+        QFETCH(QString, rule);
+        QFETCH(double, speed);
+        QFETCH(double, differential);
+        QFETCH(double, placedAt);
+        state.rememberedDifferential = differential;
+        state.translationSpeed = speed;
+        movie->position = 100.0;
+        movie->displaySize = MediaPlayerControl::FullScreen;
+        translation->duration = 500.0;
+        const bool on = rule.endsWith(QStringLiteral(" on"));
+        if (rule.startsWith(QStringLiteral("sync")))
+            synchronize(state, choice(on), *movie, *translation);
+        else if (rule == QStringLiteral("auto"))
+            autoAdjust(state, *movie, *translation);
+        else
+            followMoviePosition(state, choice(on), *movie, *translation);
+        QCOMPARE(log.filter(QStringLiteral("translation.setPosition")),
+                 QStringList{QStringLiteral("translation.setPosition(%1)").arg(placedAt)});
+        QCOMPARE(state.translationSpeed, speed);
+    }
+
+    void rememberAtSpeedIsWhereSynchronizationPutsItBack()
+    {
+        state.translationSpeed = 25.0 / 23.976;
+        movie->position = 3600.0;
+        translation->position = 3700.0;
+        translation->duration = 7200.0;
+        const double differential = rememberDifferential(state, *movie, *translation);
+        QCOMPARE(differential, 3700.0 - 25.0 / 23.976 * 3600.0);
+        translation->position = 0.0;
+        synchronize(state, DifferentialChoice::On, *movie, *translation);
+        QCOMPARE(translation->position, 3700.0);
     }
 
     void autoInterval_data()

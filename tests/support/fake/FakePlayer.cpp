@@ -42,6 +42,11 @@ void FakePlayer::setPosition(double seconds)
     position = seconds;
 }
 
+void FakePlayer::setSpeed(double ratio)
+{
+    record(QStringLiteral("setSpeed(%1)").arg(ratio));
+}
+
 double FakePlayer::getDuration() const
 {
     record(QStringLiteral("getDuration"));

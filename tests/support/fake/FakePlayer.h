@@ -29,6 +29,7 @@ public:
     double getPosition() const override;
     void setPosition(double seconds) override;
     double getDuration() const override;
+    void setSpeed(double ratio) override;
     void setProperty15(double value) override;
     int getDisplaySize() const override;
     void setDisplaySize(int size) override;
