@@ -10,6 +10,7 @@
 #include "sync/Differential.h"
 #include "sync/FullScreenFollow.h"
 #include "sync/PlayerReadings.h"
+#include "sync/TranslationPlace.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -56,6 +57,7 @@ void Form1::connectHandlers()
     connect(ui.mnuRememberON, &QAction::triggered, this, &Form1::mnuRememberON_Click);
     connect(ui.mnuRememberOFF, &QAction::triggered, this, &Form1::mnuRememberOFF_Click);
     connect(ui.mnuRememberDiffAs0, &QAction::triggered, this, &Form1::mnuRememberDiffAs0_Click);
+    connect(ui.mnuFindOffset, &QAction::triggered, this, &Form1::mnuFindOffset_Click);
 
     connect(ui.mnuAutoON, &QAction::triggered, this, &Form1::mnuAutoON_Click);
     connect(ui.mnuAutoOFF, &QAction::triggered, this, &Form1::mnuAutoOFF_Click);
@@ -105,6 +107,7 @@ void Form1::enableTransport()
     ui.btnStop->setEnabled(true);
     ui.btnRemember->setEnabled(true);
     ui.btnSynchronization->setEnabled(true);
+    ui.mnuFindOffset->setEnabled(true);
 }
 
 // Shows the dialog for one of the type lists, the second entry selected. False when the
@@ -256,7 +259,7 @@ void Form1::btnRemember_Click()
     ui.Label4->setText(rememberedPrefix + positionText(differential));
     // A player without a position leaves the old differential, which is not this pair's.
     if (hasPosition(ui.MediaPlayer1->getPosition()) && hasPosition(ui.MediaPlayer2->getPosition()))
-        recordRecentPair(differential, 1.0);
+        recordRecentPair(differential, state.translationSpeed);
 }
 
 // The check marks carry the Differential choice; exactly one of ON and OFF is checked.
@@ -286,7 +289,44 @@ void Form1::mnuRememberOFF_Click()
 
 void Form1::mnuRememberDiffAs0_Click()
 {
+    const bool hadSpeed = state.translationSpeed != 1.0;
     clearDifferential(state);
+    if (hadSpeed)
+        playAtTranslationSpeed(state, *ui.MediaPlayer2);
+}
+
+void Form1::mnuFindOffset_Click()
+{
+    if (Find_Dialog)
+        return;
+    // Window-modal and shown with open(): no nested event loop, so the display timer and
+    // both players go on as before while the search runs.
+    Find_Dialog = new FindOffsetDialog(state.movieFileName, state.translationFileName, this);
+    Find_Dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(Find_Dialog, &QDialog::accepted, this,
+            [this, dialog = Find_Dialog] { useFoundOffset(dialog->result()); });
+    Find_Dialog->open();
+}
+
+void Form1::useFoundOffset(const finder::FindResult &found)
+{
+    if (!found.found())
+        return;
+    const bool speedChanges = found.speed != state.translationSpeed;
+    takeFoundPlacement(state, found.offset, found.speed);
+    if (speedChanges)
+        playAtTranslationSpeed(state, *ui.MediaPlayer2);
+    ui.Label4->setText(rememberedPrefix + positionText(state.rememberedDifferential));
+    mnuRememberON_Click();
+    // Synchronization drops an offset that falls outside the translation; while the movie
+    // stands where that is so (before a translation that starts later), the found offset is
+    // kept and the translation left where it is, for Synchronization once the movie is on.
+    const double moviePosition = ui.MediaPlayer1->getPosition();
+    const double place =
+        translationPlace(moviePosition, state.rememberedDifferential, state.translationSpeed);
+    if (moviePosition >= 0.0 && place >= 0.0 && place <= ui.MediaPlayer2->getDuration())
+        btnSynchronization_Click();
+    recordRecentPair(state.rememberedDifferential, state.translationSpeed);
 }
 
 // Whether Auto is on is whether Timer2 runs, and the interval is Timer2's interval; the
@@ -403,7 +443,10 @@ void Form1::mnuRecent_Choose(const RecentPair &pair)
     // An offset belongs to these two files only.
     if (!movieOpened || !translationOpened)
         return;
-    state.rememberedDifferential = pair.offset;
+    const bool speedChanges = pair.speed != state.translationSpeed;
+    takeFoundPlacement(state, pair.offset, pair.speed);
+    if (speedChanges)
+        playAtTranslationSpeed(state, *ui.MediaPlayer2);
     ui.Label4->setText(rememberedPrefix + positionText(pair.offset));
     // As the menu's own items set the marks.
     if (pair.differentialOn) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "about/frmAbout.h"
+#include "app/FindOffsetDialog.h"
 #include "app/Form1Controls.h"
 #include "app/OpenFileDialog.h"
 #include "recent/RecentPair.h"
@@ -33,6 +34,8 @@ public:
     const PlaybackState &playbackState() const { return state; }
     // The About box while it is open, otherwise null.
     frmAbout *aboutBox() const { return About_Box.data(); }
+    // The "Find from the sound" dialog while it is open, otherwise null.
+    FindOffsetDialog *findOffsetDialog() const { return Find_Dialog.data(); }
 
     // For the desktop's media controls (media keys, MPRIS), which stand for the window's
     // buttons: Play, Pause and Stop run those buttons' handlers, and only while the buttons
@@ -87,6 +90,8 @@ private:
     void mnuRememberON_Click();
     void mnuRememberOFF_Click();
     void mnuRememberDiffAs0_Click();
+    void mnuFindOffset_Click();
+    void useFoundOffset(const finder::FindResult &found);
 
     void mnuAutoON_Click();
     void mnuAutoOFF_Click();
@@ -111,4 +116,5 @@ private:
     // The list while no store keeps it.
     QList<RecentPair> unstoredRecentPairs;
     RecentMenu *recentMenu = nullptr;
+    QPointer<FindOffsetDialog> Find_Dialog;
 };

@@ -51,6 +51,8 @@ struct Form1Controls {
     QAction *mnuRememberOFF = nullptr;
     QAction *sep2 = nullptr;
     QAction *mnuRememberDiffAs0 = nullptr;
+    QAction *sep3 = nullptr;
+    QAction *mnuFindOffset = nullptr; // "Find from the sound ..."
 
     QMenu *Auto = nullptr;
     QAction *mnuAutoON = nullptr;

@@ -196,6 +196,11 @@ Form1Controls buildForm1Layout(QMainWindow &window, const PlayerMaker &makePlaye
     c.sep2 = separator(c.mnuRemember, "sep2");
     c.mnuRememberDiffAs0 =
         command(c.mnuRemember, "mnuRememberDiffAs0", QStringLiteral("Differential = 0"));
+    c.sep3 = separator(c.mnuRemember, "sep3");
+    c.mnuFindOffset =
+        command(c.mnuRemember, "mnuFindOffset", QStringLiteral("&Find from the sound ..."));
+    // Needs both files, like the transport buttons.
+    c.mnuFindOffset->setEnabled(false);
 
     c.Auto = bar->addMenu(QStringLiteral("Auto подгон ..."));
     c.Auto->setObjectName(QStringLiteral("Auto"));

@@ -1,3 +1,4 @@
+#include "app/FindOffsetCommand.h"
 #include "app/Form1.h"
 #include "app/MprisWiring.h"
 #include "app/QtOpenFileDialog.h"
@@ -7,9 +8,14 @@
 
 #include <QApplication>
 #include <clocale>
+#include <iostream>
 
 int main(int argc, char *argv[])
 {
+    // Answered before any Qt object exists, so it needs no display.
+    if (const auto exitCode = runFindOffsetCommand(argc, argv, std::cout, std::cerr))
+        return *exitCode;
+
     // The film's picture is drawn into an X11 window inside ours; under Wayland the
     // window runs through XWayland. A platform the user names still wins.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

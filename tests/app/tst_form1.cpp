@@ -143,8 +143,8 @@ private slots:
         QCOMPARE(bar.at(3)->text(), QStringLiteral("About"));
         QVERIFY(!bar.at(3)->menu());
 
-        QCOMPARE(captions(bar.at(1)->menu()),
-                 QStringList({"ON", "OFF [x]", "-", "Differential = 0"}));
+        QCOMPARE(captions(bar.at(1)->menu()), QStringList({"ON", "OFF [x]", "-", "Differential = 0",
+                                                           "-", "&Find from the sound ..."}));
         QCOMPARE(captions(bar.at(2)->menu()), QStringList({"ON", "OFF [x]", "-", "Every 1 sec",
                                                            "Every 2 sec [x]", "Every 3 sec"}));
     }
@@ -693,7 +693,7 @@ private:
             else
                 result.append(a->text() + (a->isChecked() ? QStringLiteral(" [x]") : QString()));
             if (!a->isSeparator() && a->text() != QLatin1String("Differential = 0") &&
-                !a->isCheckable())
+                a->text() != QLatin1String("&Find from the sound ...") && !a->isCheckable())
                 result.append(QStringLiteral("<not checkable>"));
         }
         return result;

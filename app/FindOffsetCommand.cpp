@@ -1,0 +1,94 @@
+#include "app/FindOffsetCommand.h"
+
+#include "finder/FfmpegAudioSource.h"
+#include "finder/OffsetFinder.h"
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kCommand = "--find-offset";
+constexpr std::string_view kJson = "--json";
+
+// Numbers always with a decimal point, whatever the user's locale: the line is for programs.
+std::string number(const char *format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    std::string result(text);
+    for (char &c : result) {
+        if (c == ',')
+            c = '.';
+    }
+    return result;
+}
+
+std::string plainLine(const finder::FindResult &result)
+{
+    if (!result.found())
+        return "no match";
+    return "offset " + number("%.3f", result.offset) + " s, speed " + number("%.6f", result.speed) +
+           ", confidence " + number("%.2f", result.confidence);
+}
+
+std::string jsonLine(const finder::FindResult &result)
+{
+    std::string line = "{\"offset\": " + number("%.3f", result.offset) +
+                       ", \"speed\": " + number("%.6f", result.speed) +
+                       ", \"confidence\": " + number("%.2f", result.confidence);
+    line += result.found() ? ", \"match\": true}" : ", \"match\": false}";
+    return line;
+}
+
+} // namespace
+
+std::string findOffsetHelp()
+{
+    return "  --find-offset FILM TRANSLATION  Find from the sound where the translation lines\n"
+           "                                  up with the film; print the offset in seconds,\n"
+           "                                  the speed and the confidence, and exit (0 found,\n"
+           "                                  1 no match, 2 error). Opens no window.\n"
+           "  --json                          With --find-offset: print one JSON object.\n";
+}
+
+std::optional<int> runFindOffsetCommand(int argc, const char *const *argv, std::ostream &out,
+                                        std::ostream &err)
+{
+    bool asked = false;
+    bool json = false;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == kCommand)
+            asked = true;
+        else if (argument == kJson)
+            json = true;
+        else
+            files.emplace_back(argument);
+    }
+    if (!asked)
+        return std::nullopt;
+    if (files.size() != 2) {
+        err << "voxtandem: --find-offset needs a film and a translation: "
+               "voxtandem --find-offset FILM TRANSLATION [--json]\n";
+        return 2;
+    }
+    for (const std::string &file : files) {
+        if (file.size() > 1 && file[0] == '-') {
+            err << "voxtandem: unknown option " << file << " with --find-offset\n";
+            return 2;
+        }
+    }
+
+    finder::FfmpegAudioSource::quietLibraryLog();
+    const finder::FindResult result = finder::findOffset(files[0], files[1]);
+    if (result.status == finder::FindResult::Status::Error) {
+        err << "voxtandem: " << result.error << '\n';
+        return 2;
+    }
+    out << (json ? jsonLine(result) : plainLine(result)) << '\n';
+    out.flush();
+    return result.found() ? 0 : 1;
+}

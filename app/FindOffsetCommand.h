@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+// `voxtandem --find-offset FILM TRANSLATION [--json]`: finds the offset and speed of a
+// translation against its film from their sound and prints them, without a window or a
+// display. Exit codes: 0 found, 1 no match, 2 an error (told on `err`).
+//
+// Returns nothing when the arguments do not ask for it, so the window starts instead.
+std::optional<int> runFindOffsetCommand(int argc, const char *const *argv, std::ostream &out,
+                                        std::ostream &err);
+
+// The lines that describe the command in the program's help.
+std::string findOffsetHelp();

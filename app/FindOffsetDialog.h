@@ -1,0 +1,43 @@
+#pragma once
+
+#include "finder/FindResult.h"
+
+#include <QDialog>
+#include <QFutureWatcher>
+#include <QTimer>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// "Find from the sound": searches the two files on a worker thread, with a progress bar and
+// Cancel, then shows the result with "Use it" and "Cancel", or says there is no match.
+// Accepted only by "Use it". Closing it while the search runs cancels the search and never
+// waits for it: the worker ends by itself at its next progress report.
+class FindOffsetDialog : public QDialog {
+    Q_OBJECT
+public:
+    FindOffsetDialog(const QString &moviePath, const QString &translationPath,
+                     QWidget *parent = nullptr);
+    ~FindOffsetDialog() override;
+
+    // The search's result once it has ended; Status::Cancelled before.
+    const finder::FindResult &result() const { return m_result; }
+    bool searching() const { return m_watcher.isRunning(); }
+
+private:
+    struct Shared;
+
+    void showProgress();
+    void searchEnded();
+
+    std::shared_ptr<Shared> m_shared;
+    QFutureWatcher<finder::FindResult> m_watcher;
+    QTimer m_progressTimer;
+    finder::FindResult m_result;
+    QLabel *m_message = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_useIt = nullptr;
+    QPushButton *m_cancel = nullptr;
+};

@@ -1,0 +1,242 @@
+#include "app/Form1.h"
+#include "app/PositionText.h"
+#include "tests/app/ScriptedFileDialog.h"
+#include "tests/support/fake/FakePlayer.h"
+#include "tests/support/soundtrack/SoundtrackMaker.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <clocale>
+
+// "Find from the sound ..." in the main window: the real window and dialog searching real
+// files, with scripted players so that every placement shows in their log.
+class FindOffsetDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        for (const char *tool : {"ffmpeg", "espeak-ng"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+                if (qEnvironmentVariable("CI") == QLatin1String("true"))
+                    QFAIL(qPrintable(QStringLiteral("%1 is missing").arg(tool)));
+                QSKIP("ffmpeg or espeak-ng is missing");
+            }
+        }
+        QVERIFY(folder.isValid());
+        SoundtrackMaker maker(folder.path());
+        SoundtrackMaker::Spec spec;
+        spec.seconds = 40.0;
+        QVERIFY2(maker.make("a", spec), qPrintable(maker.lastError()));
+        spec.seed = 9;
+        QVERIFY2(maker.make("b", spec), qPrintable(maker.lastError()));
+        filmPath = maker.film(maker.wavPath("a", "film"), "film");
+        translationPath = maker.translation(maker.wavPath("a", "dub"), "translation",
+                                            SoundtrackMaker::Format::Mp3Cbr, 3.0, 1.0);
+        palPath = maker.translation(maker.wavPath("a", "voiceover"), "pal",
+                                    SoundtrackMaker::Format::Mp3Vbr, -2.0, 24.0 / 25.0);
+        palSpeed = SoundtrackMaker::realizedSpeed(24.0 / 25.0);
+        otherPath = maker.translation(maker.wavPath("b", "dub"), "other",
+                                      SoundtrackMaker::Format::Mp3Cbr, 3.0, 1.0);
+        QVERIFY2(!filmPath.isEmpty() && !translationPath.isEmpty() && !otherPath.isEmpty(),
+                 qPrintable(maker.lastError()));
+    }
+
+    void init()
+    {
+        log.clear();
+        const PlayerMaker makePlayer = [this](MediaKind kind, QWidget *parent) {
+            const bool isMovie = kind == MediaKind::Video;
+            auto *player = new FakePlayer(
+                isMovie ? QStringLiteral("movie") : QStringLiteral("translation"), &log, parent);
+            (isMovie ? movie : translation) = player;
+            return player;
+        };
+        const OpenFileDialogMaker makeDialog = [this](QWidget *) {
+            auto scripted = std::make_unique<ScriptedFileDialog>();
+            dialog = scripted.get();
+            return scripted;
+        };
+        form = std::make_unique<Form1>(makePlayer, makeDialog);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        movie->position = 10.0;
+        movie->duration = 40.0;
+        translation->position = 0.0;
+        translation->duration = 43.0;
+    }
+
+    void cleanup() { form.reset(); }
+
+    void availableOnceBothFilesAreOpen()
+    {
+        QAction *find = action("mnuFindOffset");
+        QCOMPARE(find->text(), QStringLiteral("&Find from the sound ..."));
+        QVERIFY(!find->isEnabled());
+        open(filmPath, QString());
+        QVERIFY(!find->isEnabled());
+        open(QString(), translationPath);
+        QVERIFY(find->isEnabled());
+    }
+
+    void foundOffsetIsUsed_data()
+    {
+        QTest::addColumn<bool>("pal");
+        QTest::newRow("same speed") << false;
+        QTest::newRow("PAL speed-up") << true;
+    }
+    void foundOffsetIsUsed()
+    {
+        QFETCH(bool, pal);
+        const double speed = pal ? palSpeed : 1.0;
+        const double expected = pal ? -2.0 : 3.0;
+        open(filmPath, pal ? palPath : translationPath);
+        FindOffsetDialog *found = startFinding();
+        log.clear();
+        QVERIFY(waitForResult(found));
+        // The display went on ticking while the search ran.
+        QVERIFY(log.contains(QStringLiteral("movie.getPosition")));
+        auto *useIt = found->findChild<QPushButton *>("btnUseIt");
+        QVERIFY(useIt->isVisible());
+        const QString message = found->findChild<QLabel *>("findMessage")->text();
+        QVERIFY2(message.contains(QStringLiteral("Offset: ")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("Confidence: ")), qPrintable(message));
+        QCOMPARE(message.contains(QStringLiteral("Speed: 0.9599")), pal);
+        QCOMPARE(message.contains(QStringLiteral("runs 4.17 % faster")), pal);
+        const double offset = found->result().offset;
+        QVERIFY2(std::abs(offset - expected) < 0.05, qPrintable(QString::number(offset)));
+        QVERIFY(std::abs(found->result().speed / speed - 1.0) < 1e-4);
+        const double foundSpeed = found->result().speed;
+
+        log.clear();
+        QTest::mouseClick(useIt, Qt::LeftButton);
+        QTRY_VERIFY(!form->findOffsetDialog());
+        QCOMPARE(form->playbackState().rememberedDifferential, offset);
+        QCOMPARE(label("Label4")->text(),
+                 QStringLiteral("Remembered differential: ") + positionText(offset));
+        QVERIFY(action("mnuRememberON")->isChecked());
+        QVERIFY(!action("mnuRememberOFF")->isChecked());
+        QCOMPARE(form->playbackState().translationSpeed, foundSpeed);
+        QCOMPARE(log.contains(QStringLiteral("translation.setSpeed(%1)").arg(foundSpeed)), pal);
+        QVERIFY2(log.contains(
+                     QStringLiteral("translation.setPosition(%1)").arg(foundSpeed * 10.0 + offset)),
+                 qPrintable(log.join(' ')));
+        // The pair goes to the Recent list with what was found, as Remember would write it.
+        QVERIFY(!form->recentPairs().isEmpty());
+        QCOMPARE(form->recentPairs().first().offset, offset);
+        QCOMPARE(form->recentPairs().first().speed, foundSpeed);
+
+        // Differential = 0 takes the speed back to the translation's own.
+        log.clear();
+        action("mnuRememberDiffAs0")->trigger();
+        QCOMPARE(form->playbackState().translationSpeed, 1.0);
+        QCOMPARE(log.contains(QStringLiteral("translation.setSpeed(1)")), pal);
+    }
+
+    void cancelChangesNothing_data()
+    {
+        QTest::addColumn<bool>("waitForResult");
+        QTest::newRow("while searching") << false;
+        QTest::newRow("after the result") << true;
+    }
+    void cancelChangesNothing()
+    {
+        QFETCH(bool, waitForResult);
+        open(filmPath, translationPath);
+        FindOffsetDialog *found = startFinding();
+        if (waitForResult)
+            QVERIFY(this->waitForResult(found));
+        else
+            QVERIFY(found->searching());
+        log.clear();
+        QTest::mouseClick(found->findChild<QPushButton *>("btnFindCancel"), Qt::LeftButton);
+        QTRY_VERIFY(!form->findOffsetDialog());
+        expectNothingChanged();
+    }
+
+    void noMatchIsSaidAndTouchesNothing()
+    {
+        open(filmPath, otherPath);
+        FindOffsetDialog *found = startFinding();
+        QVERIFY(waitForResult(found));
+        QCOMPARE(found->findChild<QLabel *>("findMessage")->text(),
+                 QStringLiteral("No match: the two tracks share no sound that lines up."));
+        QVERIFY(!found->findChild<QPushButton *>("btnUseIt")->isVisible());
+        auto *close = found->findChild<QPushButton *>("btnFindCancel");
+        QCOMPARE(close->text(), QStringLiteral("Close"));
+        log.clear();
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!form->findOffsetDialog());
+        expectNothingChanged();
+    }
+
+private:
+    void open(const QString &film, const QString &translationFile)
+    {
+        if (!film.isEmpty()) {
+            dialog->answers.push_back(film);
+            QTest::mouseClick(form->findChild<QPushButton *>("Browse1"), Qt::LeftButton);
+        }
+        if (!translationFile.isEmpty()) {
+            dialog->answers.push_back(translationFile);
+            QTest::mouseClick(form->findChild<QPushButton *>("Browse2"), Qt::LeftButton);
+        }
+    }
+
+    FindOffsetDialog *startFinding()
+    {
+        action("mnuFindOffset")->trigger();
+        FindOffsetDialog *found = form->findOffsetDialog();
+        return found && QTest::qWaitForWindowExposed(found) ? found : nullptr;
+    }
+
+    bool waitForResult(FindOffsetDialog *found)
+    {
+        if (!found)
+            return false;
+        // The result is shown from the event loop once the search has ended.
+        return QTest::qWaitFor(
+            [&] {
+                return !found->searching() &&
+                       !found->findChild<QProgressBar *>("findProgress")->isVisible();
+            },
+            60000);
+    }
+
+    void expectNothingChanged()
+    {
+        QCOMPARE(form->playbackState().rememberedDifferential, 0.0);
+        QVERIFY(!action("mnuRememberON")->isChecked());
+        QVERIFY(action("mnuRememberOFF")->isChecked());
+        QVERIFY2(!log.join(' ').contains(QStringLiteral("setPosition")), qPrintable(log.join(' ')));
+    }
+
+    QAction *action(const char *name) { return form->findChild<QAction *>(name); }
+    QLabel *label(const char *name) { return form->findChild<QLabel *>(name); }
+
+    QTemporaryDir folder;
+    QString filmPath;
+    QString translationPath;
+    QString otherPath;
+    QString palPath;
+    double palSpeed = 1.0;
+    QStringList log;
+    FakePlayer *movie = nullptr;
+    FakePlayer *translation = nullptr;
+    ScriptedFileDialog *dialog = nullptr;
+    std::unique_ptr<Form1> form;
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    FindOffsetDialogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_findoffsetdialog.moc"
