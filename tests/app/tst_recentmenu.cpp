@@ -140,8 +140,10 @@ private slots:
     void choosingAnEntryRestoresIt_data()
     {
         QTest::addColumn<bool>("differentialOn");
-        QTest::newRow("ON") << true;
-        QTest::newRow("OFF") << false;
+        QTest::addColumn<double>("speed");
+        QTest::newRow("ON") << true << 1.0;
+        QTest::newRow("OFF") << false << 1.0;
+        QTest::newRow("ON, a speed found for the pair") << true << 0.959;
     }
 
     // Both files open as Browse opens them, the offset comes back as Remember would have
@@ -150,7 +152,8 @@ private slots:
     void choosingAnEntryRestoresIt()
     {
         QFETCH(bool, differentialOn);
-        store().remember({film1, dub1, -2.5, 1.0, differentialOn});
+        QFETCH(double, speed);
+        store().remember({film1, dub1, -2.5, speed, differentialOn});
         store().remember({film2, dub2, 4.0, 1.0, !differentialOn});
         makeForm();
 
@@ -159,7 +162,11 @@ private slots:
         QTest::keyClick(control<QMenu>("mnuRecent"), Qt::Key_2);
         QTRY_VERIFY(!control<QMenu>("mnuRecent")->isVisible());
 
-        QCOMPARE(log, QStringList({"movie.open(" + film1 + ")", "translation.open(" + dub1 + ")"}));
+        QStringList expected{"movie.open(" + film1 + ")", "translation.open(" + dub1 + ")"};
+        if (speed != 1.0)
+            expected << QStringLiteral("translation.setSpeed(%1)").arg(speed);
+        QCOMPARE(log, expected);
+        QCOMPARE(form->playbackState().translationSpeed, speed);
         QCOMPARE(control<QLineEdit>("Text1")->text(), film1);
         QCOMPARE(control<QLineEdit>("Text2")->text(), dub1);
         QCOMPARE(form->playbackState().movieFileName, film1);
@@ -173,7 +180,8 @@ private slots:
         QCOMPARE(action("mnuRememberON")->isChecked(), differentialOn);
         QCOMPARE(action("mnuRememberOFF")->isChecked(), !differentialOn);
         // The pair used last heads the list.
-        QCOMPARE(menuCaptions().value(0), QStringLiteral("&1 film one.avi + dub one.mp3, -2.5 s"));
+        QVERIFY(menuCaptions().value(0).startsWith(
+            QStringLiteral("&1 film one.avi + dub one.mp3, -2.5 s")));
     }
 
     // A player that cannot take its file leaves the window as Browse would, and no offset
