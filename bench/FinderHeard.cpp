@@ -1,22 +1,23 @@
 // Where a translation used as found is heard against its film, through the real window and
 // players into a PulseAudio sink: the window opens the film and a voice-over, finds the
 // offset and speed from the sound, "Use it", then the film is moved to 10, 60 and 90
-// minutes in its own player and Synchronization puts the translation there. The sink's recording holds the film and, in the
-// voice-over, the film's own soundtrack a few dB down: matched against the film file, the
-// recording shows the film's sound once directly and once as the translation carries it.
-// How far apart the two are is how far from the film the translation is heard; within
+// minutes in its own player and Synchronization puts the translation there. The sink's recording
+// holds the film and, in the voice-over, the film's own soundtrack a few dB down: matched against
+// the film file, the recording shows the film's sound once directly and once as the translation
+// carries it. How far apart the two are is how far from the film the translation is heard; within
 // 2.5 ms the two peaks merge and the result is given as "merged".
 //
 //   voxtandem-finder-heard FILM TRANSLATION
 // prints two lines per moment (3 and 11 s after Synchronization): "minutes error_ms
-// copy_score film_score", error "merged" when the two copies cannot be told apart. Needs a display and a sound server
-// whose default sink is VOXTANDEM_SINK.
+// copy_score film_score", error "merged" when the two copies cannot be told apart. Needs a display
+// and a sound server whose default sink is VOXTANDEM_SINK.
 #include "app/FindOffsetDialog.h"
 #include "app/Form1.h"
 #include "bench/SignalLayout.h"
 #include "bench/SinkRecorder.h"
 #include "finder/Correlation.h"
 #include "finder/FfmpegAudioSource.h"
+#include "finder/TimeScale.h"
 #include "player/MediaPlayerControl.h"
 #include "player/MediaPlayerFactory.h"
 #include "tests/app/ScriptedFileDialog.h"
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 namespace {
 
@@ -46,7 +48,7 @@ constexpr double kFilmMargin = 1.5;
 // not closer than this, where the two peaks merge.
 constexpr double kFarthest = 0.060;
 constexpr double kMerged = 0.0025;
-constexpr double kMinScore = 6.0;
+constexpr double kMinScore = 9.0;
 
 bool writeWav(const QString &path, const std::vector<float> &samples, int rate)
 {
@@ -75,6 +77,69 @@ bool writeWav(const QString &path, const std::vector<float> &samples, int rate)
     return file.write(data) == data.size();
 }
 
+struct Copy {
+    bool found = false;
+    double ms = 0.0;
+    double score = 0.0;
+    double filmScore = 0.0;
+};
+
+// Where the translation's copy of the film's sound lies in what was heard, against the
+// film's own sound, which is expected near `expectedLag` samples into `filmSound`.
+Copy copyOffset(const std::vector<float> &filmSound, const std::vector<float> &listened,
+                double expectedLag)
+{
+    const finder::Peak direct = finder::phaseMatch(filmSound, listened, expectedLag - 0.5 * kRate,
+                                                   expectedLag + 0.5 * kRate);
+    const finder::Peak before = finder::phaseMatch(
+        filmSound, listened, direct.lag - kFarthest * kRate, direct.lag - kMerged * kRate);
+    const finder::Peak after = finder::phaseMatch(filmSound, listened, direct.lag + kMerged * kRate,
+                                                  direct.lag + kFarthest * kRate);
+    const finder::Peak &copy = before.score > after.score ? before : after;
+    Copy result;
+    result.found = copy.valid && copy.score >= kMinScore;
+    result.ms = (copy.lag - direct.lag) / kRate * 1000.0;
+    result.score = copy.score;
+    result.filmScore = direct.score;
+    return result;
+}
+
+void report(double minutes, const Copy &copy)
+{
+    std::printf("%.0f ", minutes);
+    if (copy.found)
+        std::printf("%.2f %.1f %.1f\n", copy.ms, copy.score, copy.filmScore);
+    else
+        std::printf("merged %.1f %.1f\n", copy.score, copy.filmScore);
+    std::fflush(stdout);
+}
+
+// The measure itself checked without players: the film and the translation read from their
+// files, the translation played at the speed and put `shiftMs` ahead, mixed as a sink
+// would mix them.
+int check(const char *filmPath, const char *translationPath, double offset, double speed,
+          double shiftMs)
+{
+    finder::FfmpegAudioSource film(filmPath);
+    finder::FfmpegAudioSource translation(translationPath);
+    for (double minutes : {10.0, 60.0, 90.0}) {
+        const double at = minutes * 60.0;
+        const auto count = static_cast<std::size_t>(kListenSeconds * kRate);
+        std::vector<float> mixed = film.read(at, count);
+        const double from = speed * at + offset + shiftMs / 1000.0;
+        const std::vector<float> carried = finder::timeScaled(
+            translation.read(from, static_cast<std::size_t>(speed * kListenSeconds * kRate) + 64),
+            1.0 / speed, count);
+        for (std::size_t i = 0; i < count; ++i)
+            mixed[i] += carried[i];
+        const double filmStart = at - kFilmMargin;
+        const std::vector<float> filmSound = film.read(
+            filmStart, static_cast<std::size_t>((kListenSeconds + 2 * kFilmMargin) * kRate));
+        report(minutes, copyOffset(filmSound, mixed, kFilmMargin * kRate));
+    }
+    return 0;
+}
+
 struct Mark {
     double minutes = 0.0;
     double steady = 0.0; // when the stretch listened to starts
@@ -87,6 +152,15 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    if (argc == 7 && std::string_view(argv[1]) == "--check") {
+        try {
+            return check(argv[2], argv[3], std::atof(argv[4]), std::atof(argv[5]),
+                         std::atof(argv[6]));
+        } catch (const finder::AudioError &error) {
+            std::cerr << "voxtandem-finder-heard: " << error.what() << "\n";
+            return 2;
+        }
+    }
     if (argc != 3) {
         std::cerr << "usage: voxtandem-finder-heard FILM TRANSLATION\n";
         return 2;
@@ -131,6 +205,9 @@ int main(int argc, char *argv[])
               << "\n";
     found->findChild<QPushButton *>("btnUseIt")->click();
     QTest::qWait(500);
+    // With Auto on, as a viewer keeps a long film in step.
+    if (std::getenv("FINDER_HEARD_AUTO"))
+        form.findChild<QAction *>("mnuAutoON")->trigger();
 
     SinkRecorder recorder;
     if (!recorder.start(sink)) {
@@ -168,22 +245,7 @@ int main(int argc, char *argv[])
             const double filmStart = mark.film - kFilmMargin;
             const std::vector<float> filmSound = film.read(
                 filmStart, static_cast<std::size_t>((kListenSeconds + 2 * kFilmMargin) * kRate));
-            // The film's own sound: the strongest match near where its reading puts it.
-            const double expected = (mark.film - filmStart) * kRate;
-            const finder::Peak direct = finder::phaseMatch(
-                filmSound, listened, expected - 0.5 * kRate, expected + 0.5 * kRate);
-            // The translation's copy: the strongest match either side, not merged with it.
-            const finder::Peak before = finder::phaseMatch(
-                filmSound, listened, direct.lag - kFarthest * kRate, direct.lag - kMerged * kRate);
-            const finder::Peak after = finder::phaseMatch(
-                filmSound, listened, direct.lag + kMerged * kRate, direct.lag + kFarthest * kRate);
-            const finder::Peak &copy = before.score > after.score ? before : after;
-            std::printf("%.0f ", mark.minutes);
-            if (copy.valid && copy.score >= kMinScore)
-                std::printf("%.2f %.1f %.1f\n", (copy.lag - direct.lag) / kRate * 1000.0,
-                            copy.score, direct.score);
-            else
-                std::printf("merged %.1f %.1f\n", copy.score, direct.score);
+            report(mark.minutes, copyOffset(filmSound, listened, (mark.film - filmStart) * kRate));
         }
     } catch (const finder::AudioError &error) {
         std::cerr << "voxtandem-finder-heard: " << error.what() << "\n";
