@@ -1,16 +1,18 @@
-// Where a translation used as found is heard against its film, through the real window and
-// players into a PulseAudio sink: the window opens the film and a voice-over, finds the
+// Where a translation used as found is heard against its film, through the real window
+// and players into a PulseAudio sink: the window opens the film and a voice-over, finds the
 // offset and speed from the sound, "Use it", then the film is moved to 10, 60 and 90
-// minutes in its own player and Synchronization puts the translation there. The sink's recording
-// holds the film and, in the voice-over, the film's own soundtrack a few dB down: matched against
-// the film file, the recording shows the film's sound once directly and once as the translation
-// carries it. How far apart the two are is how far from the film the translation is heard; within
-// 2.5 ms the two peaks merge and the result is given as "merged".
+// minutes in its own player and Synchronization puts the translation there. The sink's
+// recording holds the film and, in the voice-over, the film's own soundtrack a few dB
+// down: matched against the film file, the recording shows the film's sound once directly
+// and once as the translation carries it. How far apart the two are is how far from the
+// film the translation is heard; within 2.5 ms the two peaks merge ("merged").
 //
 //   voxtandem-finder-heard FILM TRANSLATION
-// prints two lines per moment (3 and 11 s after Synchronization): "minutes error_ms
-// copy_score film_score", error "merged" when the two copies cannot be told apart. Needs a display
-// and a sound server whose default sink is VOXTANDEM_SINK.
+//       two lines per moment (3 and 11 s after Synchronization): "minutes error_ms
+//       copy_score film_score". Needs a display and a sound server whose default sink is
+//       VOXTANDEM_SINK; FINDER_HEARD_AUTO set turns Auto on after "Use it".
+//   voxtandem-finder-heard --check FILM TRANSLATION OFFSET SPEED SHIFT_MS
+//       the same measure on the two files mixed, the translation SHIFT_MS ahead.
 #include "app/FindOffsetDialog.h"
 #include "app/Form1.h"
 #include "bench/SignalLayout.h"
