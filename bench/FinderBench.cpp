@@ -5,6 +5,7 @@
 // needs merely to decode both tracks' sound.
 #include "bench/ChildProcess.h"
 #include "finder/OffsetFinder.h"
+#include "sync/TranslationPlace.h"
 #include "tests/support/soundtrack/SoundtrackMaker.h"
 
 #include <QCoreApplication>
@@ -191,16 +192,20 @@ int main(int argc, char *argv[])
     if (!std::isfinite(filmDelay))
         return fail("codec delay");
 
-    // Offsets spread over +-300 s; every other case with a PAL speed, both ways.
+    // Offsets spread over +-300 s. Every film, track and format once at the film's own
+    // speed and once with a PAL speed change, the four changes taken in turn so that each
+    // format meets each of them across the two films.
     const double offsets[] = {287.35, -143.62, 12.41, -299.18, 0.0, 65.07, -30.73, 201.96};
     const double palSpeeds[] = {24.0 / 25.0, 23.976 / 25.0, 25.0 / 24.0, 25.0 / 23.976};
+    const Format formats[] = {Format::Wav, Format::Mp3Cbr, Format::Mp3Vbr, Format::Mp2};
     std::vector<Case> cases;
     int n = 0;
     for (const char *film : {"A", "B"}) {
         for (const char *track : {"voiceover", "dub"}) {
-            for (Format f : {Format::Wav, Format::Mp3Cbr, Format::Mp3Vbr, Format::Mp2}) {
-                const double speed = n % 2 ? palSpeeds[(n / 2) % 4] : 1.0;
-                cases.push_back({film, film, track, f, offsets[n % 8], speed});
+            for (Format f : formats) {
+                cases.push_back({film, film, track, f, offsets[n % 8], 1.0});
+                cases.push_back(
+                    {film, film, track, f, offsets[(n + 3) % 8], palSpeeds[(n + n / 4) % 4]});
                 ++n;
             }
         }
@@ -208,11 +213,14 @@ int main(int argc, char *argv[])
     // Negatives: each film against the other's translations.
     cases.push_back({"A", "B", "voiceover", Format::Mp3Cbr, 40.0, 1.0});
     cases.push_back({"A", "B", "dub", Format::Mp2, -80.0, 24.0 / 25.0});
+    cases.push_back({"A", "B", "dub", Format::Wav, 250.0, 25.0 / 24.0});
     cases.push_back({"B", "A", "voiceover", Format::Mp3Vbr, 120.0, 25.0 / 23.976});
     cases.push_back({"B", "A", "dub", Format::Wav, 0.0, 1.0});
+    cases.push_back({"B", "A", "voiceover", Format::Mp2, -260.0, 23.976 / 25.0});
     if (!options.quick) {
         cases.push_back({"L", "L", "voiceover", Format::Mp3Vbr, 123.45, 23.976 / 25.0});
         cases.push_back({"L", "L", "dub", Format::Mp3Cbr, -77.7, 1.0});
+        cases.push_back({"L", "L", "voiceover", Format::Mp2, -250.2, 25.0 / 24.0});
     }
 
     std::ostringstream table;
@@ -228,6 +236,10 @@ int main(int argc, char *argv[])
         QString film;
     };
     std::vector<LongRun> longRuns;
+    std::ostringstream heard;
+    double heardWorst = -1.0; // none measured yet
+    heard << "\n| Two-hour film, translation used as found | Speed | Heard off the film at 10 "
+             "min, ms | at 60 min, ms | at 90 min, ms |\n|---|---|---|---|---|\n";
     for (const Case &c : cases) {
         const Film &film = films.at(c.film);
         const Film &source = films.at(c.soundtrack);
@@ -261,8 +273,24 @@ int main(int argc, char *argv[])
                       : r.error.empty() ? std::string("no match")
                                         : r.error)
                   << " (" << seconds << " s)\n";
-        if (film.spec.seconds > 3600)
+        if (film.spec.seconds > 3600) {
             longRuns.push_back({translation, film.path});
+            // After "Use it" every rule puts the translation where translationPlace() says;
+            // the true place of that film moment is on the line the translation was made
+            // with. Their difference is how far from the film the translation is heard.
+            if (positive && r.found()) {
+                heard << "| " << QFileInfo(translation).fileName().toStdString() << " | "
+                      << speedName(c.speed).toStdString();
+                for (double minutes : {10.0, 60.0, 90.0}) {
+                    const double at = minutes * 60.0;
+                    const double miss =
+                        (translationPlace(at, r.offset, r.speed) - (speed * at + truth)) * 1000.0;
+                    heardWorst = std::max(heardWorst, std::abs(miss));
+                    heard << " | " << QString::number(miss, 'f', 2).toStdString();
+                }
+                heard << " |\n";
+            }
+        }
 
         QString result;
         QString errorText = "-", speedText = "-", speedErrorText = "-", offsetText = "no match";
@@ -375,7 +403,12 @@ int main(int argc, char *argv[])
          std::to_string(noMatches) + " of " + std::to_string(negatives), noMatches == negatives);
     line("No wrong answer with confidence >= 0.5", std::to_string(wrongSure), wrongSure == 0);
 
-    const std::string report = table.str() + timing.str() + summary.str();
+    if (heardWorst >= 0.0)
+        line("Translation heard within 20 ms of the two-hour film at 10, 60 and 90 min",
+             QString::number(heardWorst, 'f', 2).toStdString() + " ms at most", heardWorst <= 20.0);
+
+    const std::string report = table.str() + (heardWorst >= 0.0 ? heard.str() : std::string()) +
+                               timing.str() + summary.str();
     std::cout << report;
     if (!options.report.isEmpty()) {
         std::ofstream file(options.report.toStdString());

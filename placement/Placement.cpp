@@ -1,4 +1,5 @@
 #include "placement/Placement.h"
+
 #include "placement/SeekTarget.h"
 
 #include <algorithm>
@@ -131,7 +132,7 @@ void Placement::seekExactly(double seconds, TimePoint now, PlacementActions &act
     if (m_playing) {
         // The sound only stops while a file seeks: aim where the position read will be
         // when it is heard again.
-        const double ahead = m_track == Track::Translation ? m_seekLatency : 0.0;
+        const double ahead = m_track == Track::Translation ? m_seekLatency * m_pace : 0.0;
         if (m_duration <= 0 || seconds + ahead < m_duration)
             aim += ahead;
         m_landing = Landing{seconds, aim - seconds, now, std::nullopt, false, kLandingSettle, 0};
@@ -154,6 +155,16 @@ PlacementActions Placement::speedChangeOver()
     return actions;
 }
 
+PlacementActions Placement::setPace(double pace)
+{
+    PlacementActions actions;
+    if (!(pace > 0.0))
+        return actions;
+    endSpeedChange(actions);
+    m_pace = pace;
+    return actions;
+}
+
 milliseconds Placement::changeSpeedBy(double gap, PlacementActions &actions)
 {
     // The new speed reaches the ear after the sound already buffered, and so does the
@@ -161,9 +172,10 @@ milliseconds Placement::changeSpeedBy(double gap, PlacementActions &actions)
     actions.push_back(AskClockSooner{});
     const double change =
         std::clamp(std::abs(gap) / kNudgeSeconds, kMinSpeedChange, kMaxSpeedChange);
-    const auto lasting = milliseconds(std::lround(std::abs(gap) / change * 1000));
+    // At a pace other than 1 the change of speed makes up pace x change file seconds a second.
+    const auto lasting = milliseconds(std::lround(std::abs(gap) / (change * m_pace) * 1000));
     m_changingSpeed = true;
-    actions.push_back(ChangeSpeed{gap > 0 ? 1.0 + change : 1.0 - change, lasting});
+    actions.push_back(ChangeSpeed{m_pace * (gap > 0 ? 1.0 + change : 1.0 - change), lasting});
     return lasting;
 }
 
@@ -234,7 +246,7 @@ void Placement::watchFilm(TimePoint now, PlacementActions &actions)
     if (!m_playing || m_changingSpeed || !m_clock.isSettled())
         return;
     const double heard = m_clock.heard(now);
-    const double due = m_filmLine->position + secondsBetween(m_filmLine->at, now);
+    const double due = m_filmLine->position + m_pace * secondsBetween(m_filmLine->at, now);
     if (std::abs(heard - due) <= kFilmSlip)
         return;
     const double old = position(now);
@@ -247,7 +259,7 @@ void Placement::checkLanding(TimePoint now, PlacementActions &actions)
 {
     if (!m_playing || !m_landing->restartedAt)
         return;
-    const double due = m_landing->target + secondsBetween(m_landing->askedAt, now);
+    const double due = m_landing->target + m_pace * secondsBetween(m_landing->askedAt, now);
     if (now - *m_landing->restartedAt < m_landing->settle || !m_clock.isSettled()) {
         // A seek that had to read far into the file (a long VBR file) restarts a whole
         // seek's time behind. The first reports show that plainly, and one more seek, now
@@ -281,8 +293,8 @@ void Placement::checkLanding(TimePoint now, PlacementActions &actions)
     // nothing about the next one.
     if (landing.looks == 0 && *landing.restartedAt - landing.askedAt < kSlowSeek)
         m_seekLatency =
-            std::clamp(m_seekLatency + 0.5 * (landing.aimAhead + behind - m_seekLatency), 0.0,
-                       kMaxSeekLatency);
+            std::clamp(m_seekLatency + 0.5 * ((landing.aimAhead + behind) / m_pace - m_seekLatency),
+                       0.0, kMaxSeekLatency);
     // One look rests on a few hundred ms of reports and may be a little off; every
     // correction is looked at again once it has been heard, until two looks agree that
     // nothing is left to do.

@@ -63,6 +63,12 @@ public:
     void restAtEnd(TimePoint now);
     // The time of a ChangeSpeed is up.
     PlacementActions speedChangeOver();
+    // The file's own pace, in its seconds per second of real time: 1, or a translation's
+    // speed against its film. The sound runs at it when no correction does, a correction
+    // changes it by a small factor, and every place asked for moves on at it. Ends a
+    // correction still running; the player then sets this speed.
+    PlacementActions setPace(double pace);
+    double pace() const { return m_pace; }
 
     // Whether asking the core for its clock now is of any use, and how long to wait before
     // asking again.
@@ -88,6 +94,7 @@ private:
     bool m_atEnd = false;
     bool m_hasAudioClock = false;
     bool m_changingSpeed = false;
+    double m_pace = 1.0;
 
     // Seeks asked for and seeks the core has taken in; the clock waits for the last.
     std::uint64_t m_seeksAsked = 0;

@@ -13,13 +13,13 @@ struct SeekTo {
     std::uint64_t id = 0;
 };
 
-// Play at speed for lasting, then go back to normal speed and tell the placement so.
+// Play at speed for lasting, then go back to the placement's pace and tell the placement so.
 struct ChangeSpeed {
     double speed = 1.0;
     std::chrono::milliseconds lasting{};
 };
 
-// Back to normal speed at once; a speed change still running is over.
+// Back to the placement's pace at once; a speed change still running is over.
 struct RestoreSpeed {};
 
 // The position read jumped: those placed by this player must hear of it.

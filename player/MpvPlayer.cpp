@@ -274,14 +274,11 @@ void MpvPlayer::carryOut(const PlacementActions &actions)
             m_core->command({MpvName::Seek, secondsArgument(seek->aim), MpvName::SeekAbsoluteExact},
                             seek->id);
         } else if (const auto *change = std::get_if<ChangeSpeed>(&action)) {
-            // A correction changes the pace asked by setSpeed(); at that pace the gap
-            // closes that much sooner.
-            m_core->setDouble(MpvName::Speed, m_speed * change->speed);
-            m_speedChangeTimer.start(
-                std::chrono::duration_cast<std::chrono::milliseconds>(change->lasting / m_speed));
+            m_core->setDouble(MpvName::Speed, change->speed);
+            m_speedChangeTimer.start(change->lasting);
         } else if (std::holds_alternative<RestoreSpeed>(action)) {
             m_speedChangeTimer.stop();
-            m_core->setDouble(MpvName::Speed, m_speed);
+            m_core->setDouble(MpvName::Speed, m_placement.pace());
         } else if (const auto *jump = std::get_if<AnnounceJump>(&action)) {
             emit positionChanged(jump->from, jump->to);
         } else if (std::holds_alternative<AskClock>(action)) {
@@ -359,9 +356,8 @@ void MpvPlayer::setSpeed(double ratio)
 {
     if (!(ratio > 0.0))
         return;
-    m_speed = ratio;
-    carryOut(m_placement.speedChangeOver());
-    m_core->setDouble(MpvName::Speed, m_speed);
+    carryOut(m_placement.setPace(ratio));
+    m_core->setDouble(MpvName::Speed, ratio);
 }
 
 void MpvPlayer::setProperty15(double)

@@ -91,8 +91,6 @@ private:
     Content m_content = Content::Empty;
     PlayState m_state = Stopped;
     Placement m_placement;
-    // The pace asked by setSpeed(); a correction's change of speed is relative to it.
-    double m_speed = 1.0;
     bool m_pictureWindowGiven = false;
     double m_volume = 100.0;
     bool m_muted = false;

@@ -1,3 +1,4 @@
+#include "app/FindOffsetDialog.h"
 #include "app/Form1.h"
 #include "player/MediaPlayerControl.h"
 #include "player/MediaPlayerFactory.h"
@@ -5,11 +6,16 @@
 #include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
+#include "tests/support/soundtrack/SoundtrackMaker.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <clocale>
@@ -140,6 +146,66 @@ private slots:
         QCOMPARE(translationStates.count(), 0);
     }
 
+    // "Find from the sound" while both play: the display and both players go on during the
+    // search, and "Use it" leaves a translation made for a PAL release playing at the found
+    // speed where the film is heard in it.
+    void findFromTheSoundWhilePlaying()
+    {
+        VOXTANDEM_REQUIRE(!QStandardPaths::findExecutable("espeak-ng").isEmpty(),
+                          "espeak-ng is needed to make a soundtrack");
+        QVERIFY(soundtracks.isValid());
+        SoundtrackMaker maker(soundtracks.path());
+        SoundtrackMaker::Spec spec;
+        spec.seconds = 40.0;
+        QVERIFY2(maker.make("a", spec), qPrintable(maker.lastError()));
+        const double speed = SoundtrackMaker::realizedSpeed(24.0 / 25.0);
+        const QString film = maker.film(maker.wavPath("a", "film"), "film");
+        const QString pal = maker.translation(maker.wavPath("a", "voiceover"), "pal",
+                                              SoundtrackMaker::Format::Mp3Vbr, 1.5, speed);
+        QVERIFY2(!film.isEmpty() && !pal.isEmpty(), qPrintable(maker.lastError()));
+        dialog->answers = {film, pal};
+        click("Browse1");
+        click("Browse2");
+        QTRY_VERIFY_WITH_TIMEOUT(movie->getDuration() > 30.0 && translation->getDuration() > 30.0,
+                                 10000);
+        click("btnPlay");
+        QTRY_VERIFY_WITH_TIMEOUT(movie->getPosition() > 0.5, 10000);
+
+        action("mnuFindOffset")->trigger();
+        FindOffsetDialog *found = form->findOffsetDialog();
+        QVERIFY(found && found->searching());
+        auto *filmLabel = form->findChild<QLabel *>("Label1");
+        const QString shownAtStart = filmLabel->text();
+        const double movieAtStart = movie->getPosition();
+        const double translationAtStart = translation->getPosition();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return !found->searching() &&
+                       !found->findChild<QProgressBar *>("findProgress")->isVisible();
+            },
+            60000));
+        QVERIFY(movie->getPosition() > movieAtStart);
+        QVERIFY(translation->getPosition() > translationAtStart);
+        QVERIFY(filmLabel->text() != shownAtStart);
+        QVERIFY(found->result().found());
+        QVERIFY(std::abs(found->result().speed / speed - 1.0) < 1e-4);
+
+        const double offset = found->result().offset;
+        found->findChild<QPushButton *>("btnUseIt")->click();
+        QTRY_VERIFY(!form->findOffsetDialog());
+        QVERIFY(action("mnuRememberON")->isChecked());
+        // Once the placement is heard, the translation keeps to speed x film + offset: the
+        // two positions move apart at the found pace rather than side by side.
+        QTest::qWait(1000);
+        for (int look = 0; look < 3; ++look) {
+            const double error =
+                translation->getPosition() - (speed * movie->getPosition() + offset);
+            qInfo("look %d: translation %.3f s from speed x film + offset", look, error);
+            QVERIFY2(std::abs(error) < 0.05, qPrintable(QString::number(error)));
+            QTest::qWait(1500);
+        }
+    }
+
 private:
     static int lastState(const QSignalSpy &spy)
     {
@@ -158,6 +224,7 @@ private:
     QAction *action(const char *name) { return form->findChild<QAction *>(name); }
 
     TestMedia media;
+    QTemporaryDir soundtracks;
     QString moviePath;
     QString translationPath;
     std::unique_ptr<Form1> form;

@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/PositionText.h"
+#include "recent/RecentPairsStore.h"
 #include "tests/app/ScriptedFileDialog.h"
 #include "tests/support/fake/FakePlayer.h"
 #include "tests/support/soundtrack/SoundtrackMaker.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,7 +64,12 @@ private slots:
             dialog = scripted.get();
             return scripted;
         };
-        form = std::make_unique<Form1>(makePlayer, makeDialog);
+        // The Recent list in a settings file of the test's own, read back as stored.
+        auto store = std::make_unique<RecentPairsStore>(std::make_unique<QSettings>(
+            folder.filePath(QStringLiteral("recent-%1.conf").arg(++windows)),
+            QSettings::IniFormat));
+        recent = store.get();
+        form = std::make_unique<Form1>(makePlayer, makeDialog, std::move(store));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         movie->position = 10.0;
@@ -127,9 +134,10 @@ private slots:
                      QStringLiteral("translation.setPosition(%1)").arg(foundSpeed * 10.0 + offset)),
                  qPrintable(log.join(' ')));
         // The pair goes to the Recent list with what was found, as Remember would write it.
-        QVERIFY(!form->recentPairs().isEmpty());
-        QCOMPARE(form->recentPairs().first().offset, offset);
-        QCOMPARE(form->recentPairs().first().speed, foundSpeed);
+        const QList<RecentPair> stored = recent->pairs();
+        QVERIFY(!stored.isEmpty());
+        QCOMPARE(stored.first().offset, offset);
+        QCOMPARE(stored.first().speed, foundSpeed);
 
         // Differential = 0 takes the speed back to the translation's own.
         log.clear();
@@ -229,6 +237,8 @@ private:
     FakePlayer *movie = nullptr;
     FakePlayer *translation = nullptr;
     ScriptedFileDialog *dialog = nullptr;
+    RecentPairsStore *recent = nullptr; // owned by the window
+    int windows = 0;
     std::unique_ptr<Form1> form;
 };
 

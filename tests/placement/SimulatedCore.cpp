@@ -48,6 +48,14 @@ void SimulatedCore::place(double seconds)
     carryOut(placement.place(seconds, at()));
 }
 
+void SimulatedCore::setPace(double pace)
+{
+    carryOut(placement.setPace(pace));
+    moveAnchor();
+    m_speed = pace;
+    m_speedNoticeAt = m_t + m_behaviour.speedNoticedAfter;
+}
+
 double SimulatedCore::heard() const
 {
     if (m_restartAt)
@@ -86,7 +94,7 @@ void SimulatedCore::carryOut(const PlacementActions &newActions)
             m_speedChangeOverAt = m_t + std::chrono::duration<double>(change->lasting).count();
         } else if (std::holds_alternative<RestoreSpeed>(action)) {
             moveAnchor();
-            m_speed = 1.0;
+            m_speed = placement.pace();
             m_speedNoticeAt = m_t + m_behaviour.speedNoticedAfter;
             m_speedChangeOverAt.reset();
         } else if (std::holds_alternative<AskClock>(action)) {

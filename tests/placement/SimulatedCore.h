@@ -50,6 +50,8 @@ public:
     void play();
     void pause();
     void place(double seconds);
+    // Plays at this speed from now on, as the player's setSpeed() has it.
+    void setPace(double pace);
     // Lets simulated time run.
     void run(double seconds);
 

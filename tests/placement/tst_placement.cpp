@@ -74,13 +74,20 @@ private slots:
         QTest::addColumn<CoreBehaviour>("behaviour");
         QTest::addColumn<double>("target");
         QTest::addColumn<int>("maxSeeks");
-        QTest::newRow("quick seek") << quick() << 20.0 << 1;
-        QTest::newRow("seek heard 8 ms late") << restartingAfter(0.008) << 20.0 << 1;
-        QTest::newRow("one report in five 6 ms late") << lateEvery(5, 0.006) << 20.0 << 1;
-        QTest::newRow("reports scattered by up to 1 ms") << scattered(0.001) << 20.0 << 1;
+        QTest::addColumn<double>("pace");
+        QTest::newRow("quick seek") << quick() << 20.0 << 1 << 1.0;
+        QTest::newRow("seek heard 8 ms late") << restartingAfter(0.008) << 20.0 << 1 << 1.0;
+        QTest::newRow("one report in five 6 ms late") << lateEvery(5, 0.006) << 20.0 << 1 << 1.0;
+        QTest::newRow("reports scattered by up to 1 ms") << scattered(0.001) << 20.0 << 1 << 1.0;
         QTest::newRow("slow deep seek 90 min into a long file")
-            << deepSeekFirst(0.12) << 5400.0 << 2;
-        QTest::newRow("seek back to the start") << quick() << 0.0 << 1;
+            << deepSeekFirst(0.12) << 5400.0 << 2 << 1.0;
+        QTest::newRow("seek back to the start") << quick() << 0.0 << 1 << 1.0;
+        // A translation for a PAL release plays slower or faster than real time; where it
+        // is due moves on at that pace.
+        QTest::newRow("seek heard 8 ms late, PAL speed-up")
+            << restartingAfter(0.008) << 20.0 << 1 << 24.0 / 25.0;
+        QTest::newRow("slow deep seek, PAL slow-down")
+            << deepSeekFirst(0.12) << 5400.0 << 2 << 25.0 / 23.976;
     }
 
     void translationIsHeardInStep()
@@ -88,14 +95,17 @@ private slots:
         QFETCH(CoreBehaviour, behaviour);
         QFETCH(double, target);
         QFETCH(int, maxSeeks);
+        QFETCH(double, pace);
         SimulatedCore core(Placement::Track::Translation, behaviour);
         startPlaying(core);
+        core.setPace(pace);
+        core.run(0.5);
 
         const double placedAt = core.now();
         core.place(target);
         core.run(3.0);
 
-        const double due = target + (core.now() - placedAt);
+        const double due = target + pace * (core.now() - placedAt);
         QVERIFY2(std::abs(core.heard() - due) < kInStep,
                  qPrintable(QString::number((core.heard() - due) * 1000) + " ms"));
         QVERIFY(std::abs(core.position() - core.heard()) < kInStep);
@@ -151,10 +161,15 @@ private slots:
         QTest::addColumn<double>("gap");
         QTest::addColumn<int>("seeks");
         QTest::addColumn<int>("speedChanges");
-        QTest::newRow("0.3 ms: nothing") << 0.0003 << 0 << 0;
-        QTest::newRow("4 ms ahead: faster") << 0.004 << 0 << 1;
-        QTest::newRow("9 ms behind: slower") << -0.009 << 0 << 1;
-        QTest::newRow("20 ms: a seek") << 0.020 << 1 << 0;
+        QTest::addColumn<double>("pace");
+        QTest::newRow("0.3 ms: nothing") << 0.0003 << 0 << 0 << 1.0;
+        QTest::newRow("4 ms ahead: faster") << 0.004 << 0 << 1 << 1.0;
+        QTest::newRow("9 ms behind: slower") << -0.009 << 0 << 1 << 1.0;
+        QTest::newRow("20 ms: a seek") << 0.020 << 1 << 0 << 1.0;
+        QTest::newRow("9 ms behind at a PAL speed-up: slower still")
+            << -0.009 << 0 << 1 << 24.0 / 25.0;
+        QTest::newRow("4 ms ahead at a PAL slow-down: faster still")
+            << 0.004 << 0 << 1 << 25.0 / 23.976;
     }
 
     void smallGapsAreMadeUpBySpeed()
@@ -162,8 +177,10 @@ private slots:
         QFETCH(double, gap);
         QFETCH(int, seeks);
         QFETCH(int, speedChanges);
+        QFETCH(double, pace);
         SimulatedCore core(Placement::Track::Translation, quick());
         startPlaying(core);
+        core.setPace(pace);
         core.run(1.0);
         core.actions.clear();
 
@@ -176,10 +193,10 @@ private slots:
         QCOMPARE(core.jumps().size(), std::size_t(1));
 
         core.run(2.0);
-        QVERIFY(std::abs(core.heard() - (target + core.now() - placedAt)) < 0.0005);
+        QVERIFY(std::abs(core.heard() - (target + pace * (core.now() - placedAt))) < 0.0005);
         for (const auto &action : core.actions)
             if (const auto *change = std::get_if<ChangeSpeed>(&action))
-                QVERIFY(std::abs(change->speed - 1.0) <= 0.02 + 1e-9);
+                QVERIFY(std::abs(change->speed / pace - 1.0) <= 0.02 + 1e-9);
     }
 
     void filmReadsWhereItIsHeard_data()
