@@ -135,17 +135,17 @@ private slots:
     {
         const QList<QAction *> bar = form->menuBar()->actions();
         QCOMPARE(bar.size(), 4);
-        QCOMPARE(bar.at(0)->text(), QStringLiteral("&Recent"));
-        QCOMPARE(bar.at(1)->text(), QStringLiteral("&Differential ..."));
-        QCOMPARE(bar.at(2)->text(),
+        QCOMPARE(bar.at(0)->text(), QStringLiteral("&Differential ..."));
+        QCOMPARE(bar.at(1)->text(),
                  QString::fromUtf8("Auto \xd0\xbf\xd0\xbe\xd0\xb4\xd0\xb3\xd0\xbe\xd0\xbd ..."));
         // "About" is a command on the bar itself.
-        QCOMPARE(bar.at(3)->text(), QStringLiteral("About"));
-        QVERIFY(!bar.at(3)->menu());
+        QCOMPARE(bar.at(2)->text(), QStringLiteral("About"));
+        QVERIFY(!bar.at(2)->menu());
+        QCOMPARE(bar.at(3)->text(), QStringLiteral("&Recent"));
 
-        QCOMPARE(captions(bar.at(1)->menu()), QStringList({"ON", "OFF [x]", "-", "Differential = 0",
+        QCOMPARE(captions(bar.at(0)->menu()), QStringList({"ON", "OFF [x]", "-", "Differential = 0",
                                                            "-", "&Find from the sound ..."}));
-        QCOMPARE(captions(bar.at(2)->menu()), QStringList({"ON", "OFF [x]", "-", "Every 1 sec",
+        QCOMPARE(captions(bar.at(1)->menu()), QStringList({"ON", "OFF [x]", "-", "Every 1 sec",
                                                            "Every 2 sec [x]", "Every 3 sec"}));
     }
 
