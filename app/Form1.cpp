@@ -162,6 +162,14 @@ bool Form1::openTranslation(const QString &path)
     return true;
 }
 
+void Form1::openFiles(const QString &film, const QString &translation)
+{
+    if (!film.isEmpty())
+        openMovie(film);
+    if (!translation.isEmpty())
+        openTranslation(translation);
+}
+
 bool Form1::transportAvailable() const
 {
     return ui.btnPlay->isEnabled();

@@ -48,6 +48,11 @@ public:
     void moveFilm(double seconds);
     const MediaPlayerControl &moviePlayer() const { return *ui.MediaPlayer1; }
 
+    // Opens a film, a translation or both exactly as the two Browse buttons would once the
+    // dialog has given the path (the command line and dropped files come here); an empty
+    // path leaves its player as it is.
+    void openFiles(const QString &film, const QString &translation);
+
     // Puts the open pair at the head of the Recent list with an offset (translation minus
     // film) and speed found for it and the Differential choice of now; nothing unless both
     // files are open. Remember writes through here, and so does any other way of finding
