@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/FileDrop.h"
 #include "app/FileFilter.h"
 #include "app/PositionText.h"
 #include "app/RecentMenu.h"
@@ -33,7 +34,8 @@ constexpr double noPosition = MediaPlayerControl::NoPosition;
 Form1::Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialog,
              std::unique_ptr<RecentPairsStore> recentPairs, QWidget *parent)
     : QMainWindow(parent), ui(buildForm1Layout(*this, makePlayer)), CommonDialog1(makeDialog(this)),
-      recentStore(std::move(recentPairs)), recentMenu(new RecentMenu(*ui.mnuRecent))
+      recentStore(std::move(recentPairs)), recentMenu(new RecentMenu(*ui.mnuRecent)),
+      fileDrop(new FileDrop(*this))
 {
     connectHandlers();
     Form_Load();
@@ -72,6 +74,8 @@ void Form1::connectHandlers()
             &Form1::MediaPlayer1_PositionChanged);
 
     connect(ui.About, &QAction::triggered, this, &Form1::About_Click);
+
+    connect(fileDrop, &FileDrop::planned, this, &Form1::Form_DragDrop);
 
     connect(recentMenu, &RecentMenu::chosen, this, &Form1::mnuRecent_Choose);
     connect(recentMenu, &RecentMenu::clearRequested, this, &Form1::mnuRecentClear_Click);
@@ -400,6 +404,42 @@ void Form1::About_Click()
     About_Box->show();
     About_Box->raise();
     About_Box->activateWindow();
+}
+
+// Each dropped file opens as its Browse button would open it, in the player that what it
+// holds calls for.
+void Form1::Form_DragDrop(const DropPlan &plan)
+{
+    openFiles(plan.film, plan.translation);
+    if (!plan.refused.isEmpty())
+        tellRefusedDrop(plan.refused);
+}
+
+void Form1::tellRefusedDrop(const QList<DropPlan::Refused> &refused)
+{
+    QStringList lines;
+    for (const DropPlan::Refused &file : refused) {
+        QString why;
+        switch (file.reason) {
+        case DropPlan::Refused::Reason::NotMedia:
+            why = tr("holds no picture or sound that can be played");
+            break;
+        case DropPlan::Refused::Reason::SecondFilm:
+            why = tr("another film was dropped with it");
+            break;
+        case DropPlan::Refused::Reason::SecondSound:
+            why = tr("another translation was dropped with it");
+            break;
+        }
+        lines.append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.path), why));
+    }
+    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(),
+                                tr("Not opened:\n%1").arg(lines.join(QLatin1Char('\n'))),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("refusedDrop"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Not exec(): the players go on while the note waits.
+    box->open();
 }
 
 QList<RecentPair> Form1::recentPairs() const

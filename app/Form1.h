@@ -1,6 +1,7 @@
 #pragma once
 
 #include "about/frmAbout.h"
+#include "app/DropPlan.h"
 #include "app/FindOffsetDialog.h"
 #include "app/Form1Controls.h"
 #include "app/OpenFileDialog.h"
@@ -17,6 +18,7 @@
 // Makes the open-file dialog with the main window as its owner.
 using OpenFileDialogMaker = std::function<std::unique_ptr<OpenFileDialog>(QWidget *owner)>;
 
+class FileDrop;
 class RecentMenu;
 
 // The main window and the whole program behind it: every event is answered by one handler
@@ -110,6 +112,9 @@ private:
 
     void About_Click();
 
+    void Form_DragDrop(const DropPlan &plan);
+    void tellRefusedDrop(const QList<DropPlan::Refused> &refused);
+
     void mnuRecent_Choose(const RecentPair &pair);
     void mnuRecentClear_Click();
 
@@ -121,5 +126,6 @@ private:
     // The list while no store keeps it.
     QList<RecentPair> unstoredRecentPairs;
     RecentMenu *recentMenu = nullptr;
+    FileDrop *fileDrop = nullptr;
     QPointer<FindOffsetDialog> Find_Dialog;
 };
