@@ -8,12 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build-deb}
 dist_dir=${DIST_DIR:-$root/dist}
 
-for tool in dpkg-shlibdeps fakeroot rsvg-convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is missing: run ./scripts/install-deps.sh package" >&2
-    exit 1
-  fi
-done
+"$root/scripts/install-deps.sh" package
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
