@@ -60,6 +60,8 @@ public:
     // files are open. Remember writes through here, and so does any other way of finding
     // the offset once its result is used.
     void recordRecentPair(double offset, double speed = 1.0);
+    // The Recent list as it stands, newest first.
+    QList<RecentPair> recentPairs() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -72,7 +74,6 @@ private:
     bool openMovie(const QString &path);
     bool openTranslation(const QString &path);
 
-    QList<RecentPair> recentPairs() const;
     void updateRecentChoice();
     void updateRecentMenu();
     void offerToForgetRecentPair(const RecentPair &pair, const QString &missingPath);

@@ -303,6 +303,70 @@ private slots:
         QVERIFY(allEnabled(twoFileButtons));
     }
 
+    // The command line and dropped files open through openFiles(): the same player calls,
+    // texts, flags and buttons as the Browse buttons given the same paths, failures included.
+    void openFilesDoesWhatBrowseDoes_data()
+    {
+        QTest::addColumn<QString>("film");
+        QTest::addColumn<QString>("dub");
+        QTest::addColumn<bool>("filmOpens");
+        QTest::addColumn<bool>("dubOpens");
+        QTest::newRow("both") << "/films/a.mkv"
+                              << "/films/a.mp3" << true << true;
+        QTest::newRow("the film only") << "/films/a.mkv"
+                                       << "" << true << true;
+        QTest::newRow("the translation only") << ""
+                                              << "/films/a.mp3" << true << true;
+        QTest::newRow("a film the player refuses") << "/films/x.txt"
+                                                   << "/films/a.mp3" << false << true;
+        QTest::newRow("a translation the player refuses") << "/films/a.mkv"
+                                                          << "/films/x.txt" << true << false;
+    }
+
+    void openFilesDoesWhatBrowseDoes()
+    {
+        QFETCH(QString, film);
+        QFETCH(QString, dub);
+        QFETCH(bool, filmOpens);
+        QFETCH(bool, dubOpens);
+        const auto outcome = [this] {
+            QStringList seen = log;
+            for (const char *name : {"Text1", "Text2"})
+                seen.append(control<QLineEdit>(name)->text());
+            for (const char *name : {"btnPlay", "btnPause", "btnStop", "btnRemember",
+                                     "btnSynchronization", "btnFullScreen"})
+                seen.append(
+                    QStringLiteral("%1=%2").arg(name).arg(control<QPushButton>(name)->isEnabled()));
+            const PlaybackState &state = form->playbackState();
+            seen.append(QStringLiteral("state %1 %2 %3 %4")
+                            .arg(state.movieFileName, state.translationFileName)
+                            .arg(state.movieOpen)
+                            .arg(state.translationOpen));
+            return seen;
+        };
+
+        movie->openSucceeds = filmOpens;
+        translation->openSucceeds = dubOpens;
+        control<QTimer>("Timer1")->stop();
+        form->openFiles(film, dub);
+        const QStringList opened = outcome();
+
+        cleanup();
+        init();
+        movie->openSucceeds = filmOpens;
+        translation->openSucceeds = dubOpens;
+        control<QTimer>("Timer1")->stop();
+        if (!film.isEmpty()) {
+            dialog->answers = {film};
+            click("Browse1");
+        }
+        if (!dub.isEmpty()) {
+            dialog->answers = {dub};
+            click("Browse2");
+        }
+        QCOMPARE(opened, outcome());
+    }
+
     void transport_data()
     {
         QTest::addColumn<QStringList>("buttons");
