@@ -1,10 +1,12 @@
 #include "app/FileDrop.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
@@ -82,4 +84,31 @@ void FileDrop::sortFiles(const QStringList &paths)
             probed.append({path, probe::probeFile(QFile::encodeName(path).toStdString())});
         return probed;
     }));
+}
+
+void FileDrop::tellRefused(const QList<DropPlan::Refused> &refused)
+{
+    QStringList lines;
+    for (const DropPlan::Refused &file : refused) {
+        QString why;
+        switch (file.reason) {
+        case DropPlan::Refused::Reason::NotMedia:
+            why = tr("holds no picture or sound that can be played");
+            break;
+        case DropPlan::Refused::Reason::SecondFilm:
+            why = tr("another film was dropped with it");
+            break;
+        case DropPlan::Refused::Reason::SecondSound:
+            why = tr("another translation was dropped with it");
+            break;
+        }
+        lines.append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.path), why));
+    }
+    auto *box = new QMessageBox(QMessageBox::Information, m_window.windowTitle(),
+                                tr("Not opened:\n%1").arg(lines.join(QLatin1Char('\n'))),
+                                QMessageBox::Ok, &m_window);
+    box->setObjectName(QStringLiteral("refusedDrop"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Not exec(): the players go on while the note waits.
+    box->open();
 }

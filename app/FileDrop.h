@@ -14,6 +14,9 @@ class FileDrop : public QObject {
 public:
     explicit FileDrop(QWidget &window);
 
+    // Names the files that were not opened, and why, in a note over the window.
+    void tellRefused(const QList<DropPlan::Refused> &refused);
+
 signals:
     void planned(const DropPlan &plan);
 

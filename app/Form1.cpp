@@ -412,34 +412,7 @@ void Form1::Form_DragDrop(const DropPlan &plan)
 {
     openFiles(plan.film, plan.translation);
     if (!plan.refused.isEmpty())
-        tellRefusedDrop(plan.refused);
-}
-
-void Form1::tellRefusedDrop(const QList<DropPlan::Refused> &refused)
-{
-    QStringList lines;
-    for (const DropPlan::Refused &file : refused) {
-        QString why;
-        switch (file.reason) {
-        case DropPlan::Refused::Reason::NotMedia:
-            why = tr("holds no picture or sound that can be played");
-            break;
-        case DropPlan::Refused::Reason::SecondFilm:
-            why = tr("another film was dropped with it");
-            break;
-        case DropPlan::Refused::Reason::SecondSound:
-            why = tr("another translation was dropped with it");
-            break;
-        }
-        lines.append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.path), why));
-    }
-    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(),
-                                tr("Not opened:\n%1").arg(lines.join(QLatin1Char('\n'))),
-                                QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("refusedDrop"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    // Not exec(): the players go on while the note waits.
-    box->open();
+        fileDrop->tellRefused(plan.refused);
 }
 
 QList<RecentPair> Form1::recentPairs() const

@@ -114,7 +114,6 @@ private:
     void About_Click();
 
     void Form_DragDrop(const DropPlan &plan);
-    void tellRefusedDrop(const QList<DropPlan::Refused> &refused);
 
     void mnuRecent_Choose(const RecentPair &pair);
     void mnuRecentClear_Click();

@@ -83,6 +83,8 @@ QLineEdit *pathBox(QWidget *parent, const char *name, const QRect &geometry)
     auto *box = place(new QLineEdit(parent), name, geometry);
     box->setReadOnly(true);
     box->setEnabled(false);
+    // A disabled box would swallow files dropped on it; they go to the window.
+    box->setAcceptDrops(false);
     return box;
 }
 
