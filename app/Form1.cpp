@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/FileDrop.h"
 #include "app/FileFilter.h"
 #include "app/PositionText.h"
 #include "app/RecentMenu.h"
@@ -33,7 +34,8 @@ constexpr double noPosition = MediaPlayerControl::NoPosition;
 Form1::Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialog,
              std::unique_ptr<RecentPairsStore> recentPairs, QWidget *parent)
     : QMainWindow(parent), ui(buildForm1Layout(*this, makePlayer)), CommonDialog1(makeDialog(this)),
-      recentStore(std::move(recentPairs)), recentMenu(new RecentMenu(*ui.mnuRecent))
+      recentStore(std::move(recentPairs)), recentMenu(new RecentMenu(*ui.mnuRecent)),
+      fileDrop(new FileDrop(*this))
 {
     connectHandlers();
     Form_Load();
@@ -72,6 +74,8 @@ void Form1::connectHandlers()
             &Form1::MediaPlayer1_PositionChanged);
 
     connect(ui.About, &QAction::triggered, this, &Form1::About_Click);
+
+    connect(fileDrop, &FileDrop::planned, this, &Form1::Form_DragDrop);
 
     connect(recentMenu, &RecentMenu::chosen, this, &Form1::mnuRecent_Choose);
     connect(recentMenu, &RecentMenu::clearRequested, this, &Form1::mnuRecentClear_Click);
@@ -160,6 +164,14 @@ bool Form1::openTranslation(const QString &path)
     if (state.movieOpen && state.translationOpen)
         enableTransport();
     return true;
+}
+
+void Form1::openFiles(const QString &film, const QString &translation)
+{
+    if (!film.isEmpty())
+        openMovie(film);
+    if (!translation.isEmpty())
+        openTranslation(translation);
 }
 
 bool Form1::transportAvailable() const
@@ -392,6 +404,15 @@ void Form1::About_Click()
     About_Box->show();
     About_Box->raise();
     About_Box->activateWindow();
+}
+
+// Each dropped file opens as its Browse button would open it, in the player that what it
+// holds calls for.
+void Form1::Form_DragDrop(const DropPlan &plan)
+{
+    openFiles(plan.film, plan.translation);
+    if (!plan.refused.isEmpty())
+        fileDrop->tellRefused(plan.refused);
 }
 
 QList<RecentPair> Form1::recentPairs() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "about/frmAbout.h"
+#include "app/DropPlan.h"
 #include "app/FindOffsetDialog.h"
 #include "app/Form1Controls.h"
 #include "app/OpenFileDialog.h"
@@ -17,6 +18,7 @@
 // Makes the open-file dialog with the main window as its owner.
 using OpenFileDialogMaker = std::function<std::unique_ptr<OpenFileDialog>(QWidget *owner)>;
 
+class FileDrop;
 class RecentMenu;
 
 // The main window and the whole program behind it: every event is answered by one handler
@@ -47,6 +49,11 @@ public:
     // Moves the film; the translation follows it as in full screen.
     void moveFilm(double seconds);
     const MediaPlayerControl &moviePlayer() const { return *ui.MediaPlayer1; }
+
+    // Opens a film, a translation or both exactly as the two Browse buttons would once the
+    // dialog has given the path (the command line and dropped files come here); an empty
+    // path leaves its player as it is.
+    void openFiles(const QString &film, const QString &translation);
 
     // Puts the open pair at the head of the Recent list with an offset (translation minus
     // film) and speed found for it and the Differential choice of now; nothing unless both
@@ -106,6 +113,8 @@ private:
 
     void About_Click();
 
+    void Form_DragDrop(const DropPlan &plan);
+
     void mnuRecent_Choose(const RecentPair &pair);
     void mnuRecentClear_Click();
 
@@ -117,5 +126,6 @@ private:
     // The list while no store keeps it.
     QList<RecentPair> unstoredRecentPairs;
     RecentMenu *recentMenu = nullptr;
+    FileDrop *fileDrop = nullptr;
     QPointer<FindOffsetDialog> Find_Dialog;
 };

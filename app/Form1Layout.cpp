@@ -83,6 +83,8 @@ QLineEdit *pathBox(QWidget *parent, const char *name, const QRect &geometry)
     auto *box = place(new QLineEdit(parent), name, geometry);
     box->setReadOnly(true);
     box->setEnabled(false);
+    // A disabled box would swallow files dropped on it; they go to the window.
+    box->setAcceptDrops(false);
     return box;
 }
 
@@ -186,9 +188,6 @@ Form1Controls buildForm1Layout(QMainWindow &window, const PlayerMaker &makePlaye
                                   twipsRect(5760, 9240, 1335, 375), false);
 
     QMenuBar *bar = window.menuBar();
-    c.mnuRecent = bar->addMenu(QStringLiteral("&Recent"));
-    c.mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
-    c.mnuRecent->setToolTipsVisible(true);
     c.mnuRemember = bar->addMenu(QStringLiteral("&Differential ..."));
     c.mnuRemember->setObjectName(QStringLiteral("mnuRemember"));
     c.mnuRememberON = choice(c.mnuRemember, "mnuRememberON", QStringLiteral("ON"), false);
@@ -214,6 +213,11 @@ Form1Controls buildForm1Layout(QMainWindow &window, const PlayerMaker &makePlaye
     // No menu behind it: the bar entry is the command.
     c.About = bar->addAction(QStringLiteral("About"));
     c.About->setObjectName(QStringLiteral("About"));
+
+    // Added after the window's own entries, which keep their places.
+    c.mnuRecent = bar->addMenu(QStringLiteral("&Recent"));
+    c.mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
+    c.mnuRecent->setToolTipsVisible(true);
 
     c.Timer1 = timer(&window, "Timer1", 100);
     c.Timer1->start();

@@ -1,6 +1,7 @@
 #include "app/QtOpenFileDialog.h"
 
 #include "app/FileFilter.h"
+#include "app/TypedPathFileDialog.h"
 
 #include <QFileDialog>
 
@@ -14,7 +15,7 @@ QtOpenFileDialog::~QtOpenFileDialog()
 QFileDialog &QtOpenFileDialog::dialog()
 {
     if (!m_dialog) {
-        m_dialog = new QFileDialog(m_owner, QStringLiteral("Open"));
+        m_dialog = new TypedPathFileDialog(m_owner, QStringLiteral("Open"));
         m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
         m_dialog->setFileMode(QFileDialog::ExistingFile);
         // Qt's own dialog everywhere: its name filters match regardless of case, as the
@@ -47,7 +48,7 @@ bool QtOpenFileDialog::showOpen()
         m_fileName.clear();
         return true;
     }
-    m_fileName = fileDialog.selectedFiles().value(0);
+    m_fileName = m_dialog->chosenFile();
     // With the details hidden the dialog names the chosen entry by its description.
     m_filterIndex =
         int(fileTypeDescriptions(m_fileTypes).indexOf(fileDialog.selectedNameFilter())) + 1;

@@ -6,10 +6,12 @@
 #include <memory>
 
 class QFileDialog;
+class TypedPathFileDialog;
 class QWidget;
 
 // The open-file dialog on Qt's own QFileDialog. The one dialog is kept for the whole run,
-// so it opens again in the folder, and with the file name, of its last use.
+// so it opens again in the folder, and with the file name, of its last use. A full path typed
+// into its name box is taken whatever the filter shows (TypedPathFileDialog).
 class QtOpenFileDialog : public OpenFileDialog {
 public:
     explicit QtOpenFileDialog(QWidget *owner);
@@ -30,7 +32,7 @@ public:
 private:
     QWidget *m_owner;
     // Owned here; it also has the owner as parent so that it stays over the main window.
-    QPointer<QFileDialog> m_dialog;
+    QPointer<TypedPathFileDialog> m_dialog;
     bool m_cancelError = false;
     int m_flags = 0;
     QString m_fileTypes;

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/FindOffsetCommand.h"
 #include "app/Form1.h"
 #include "app/MprisWiring.h"
@@ -7,6 +8,7 @@
 #include "recent/RecentPairsStore.h"
 
 #include <QApplication>
+#include <QDir>
 #include <clocale>
 #include <iostream>
 
@@ -15,12 +17,34 @@ int main(int argc, char *argv[])
     // Answered before any Qt object exists, so it needs no display.
     if (const auto exitCode = runFindOffsetCommand(argc, argv, std::cout, std::cerr))
         return *exitCode;
+    // Help and the version need no display either.
+    QStringList givenArguments;
+    for (int i = 1; i < argc; ++i)
+        givenArguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine early = parseCommandLine(givenArguments, QDir::currentPath());
+    if (early.action == CommandLine::Action::Help) {
+        std::cout << commandLineHelp().toStdString();
+        return 0;
+    }
+    if (early.action == CommandLine::Action::Version) {
+        std::cout << versionLine().toStdString() << '\n';
+        return 0;
+    }
 
     // The film's picture is drawn into an X11 window inside ours; under Wayland the
     // window runs through XWayland. A platform the user names still wins.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    // Read again without the toolkit's own options (-display, -style ...), which it took.
+    const CommandLine commandLine = parseCommandLine(app.arguments().mid(1), QDir::currentPath());
+    if (commandLine.action == CommandLine::Action::Error) {
+        std::cerr << "voxtandem: " << commandLine.error.toStdString()
+                  << "\nTry 'voxtandem --help' for more.\n";
+        return 2;
+    }
+    // The window is matched to the installed desktop entry, its name and icon, by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VOXTANDEM_APP_ID));
     // Where QSettings keeps the user's Recent list.
     QCoreApplication::setOrganizationName(QStringLiteral("Voxtandem"));
     QCoreApplication::setApplicationName(QStringLiteral("voxtandem"));
@@ -32,6 +56,7 @@ int main(int argc, char *argv[])
         createMediaPlayer, [](QWidget *owner) { return std::make_unique<QtOpenFileDialog>(owner); },
         std::make_unique<RecentPairsStore>());
     form.show();
+    form.openFiles(commandLine.film, commandLine.translation);
     // Made after the window and gone before it.
     const QDBusConnection bus = QDBusConnection::sessionBus();
     ScreenSaverWiring screenSaver(form, bus);

@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages a task needs. Safe to run again: packages already present
 # are left alone.
 #   install-deps.sh run    what building and starting the program needs
+#   install-deps.sh package  what building and making the Debian package needs
 #   install-deps.sh test   that, plus what the tests and the benchmark need (the default)
 # Installs as root, or through sudo; with neither it names the packages and stops.
 set -euo pipefail
@@ -11,26 +12,33 @@ build_packages=(
   build-essential cmake pkg-config git
   qt6-base-dev qt6-base-dev-tools libxcb1-dev libmpv-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libfftw3-dev
+  librsvg2-bin
 )
 # Running it: the software OpenGL driver for machines without a graphics driver, a font
 # for the toolkit, and a sound server client.
 run_packages=(
   libgl1-mesa-dri fonts-dejavu-core libpulse0
 )
+# Making the Debian package: CPack's DEB generator asks dpkg-shlibdeps for the libraries.
+package_packages=(
+  dpkg-dev fakeroot file
+)
 # The tests and the benchmark: media made on the spot, a private X server and sound server,
-# screenshots.
+# screenshots, the desktop's checks of the installed entry and metainfo.
 test_packages=(
   mpv ffmpeg espeak-ng sox
   xvfb xauth x11-utils pulseaudio pulseaudio-utils
   imagemagick dbus
+  desktop-file-utils appstream
 )
 
 task=${1:-test}
 case "$task" in
   run) packages=("${build_packages[@]}" "${run_packages[@]}") ;;
+  package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
   test) packages=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: $0 [run|test]" >&2
+    echo "usage: $0 [run|package|test]" >&2
     exit 2
     ;;
 esac

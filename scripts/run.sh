@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Voxtandem.
+# Installs what is missing, builds, and starts Voxtandem; its arguments go to the program
+# (a film and a translation to open).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" run
 "$root/scripts/build.sh" --target voxtandem
 echo "==> Starting Voxtandem"
-exec "${BUILD_DIR:-$root/build}/app/voxtandem"
+exec "${BUILD_DIR:-$root/build}/app/voxtandem" "$@"

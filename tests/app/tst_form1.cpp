@@ -135,17 +135,17 @@ private slots:
     {
         const QList<QAction *> bar = form->menuBar()->actions();
         QCOMPARE(bar.size(), 4);
-        QCOMPARE(bar.at(0)->text(), QStringLiteral("&Recent"));
-        QCOMPARE(bar.at(1)->text(), QStringLiteral("&Differential ..."));
-        QCOMPARE(bar.at(2)->text(),
+        QCOMPARE(bar.at(0)->text(), QStringLiteral("&Differential ..."));
+        QCOMPARE(bar.at(1)->text(),
                  QString::fromUtf8("Auto \xd0\xbf\xd0\xbe\xd0\xb4\xd0\xb3\xd0\xbe\xd0\xbd ..."));
         // "About" is a command on the bar itself.
-        QCOMPARE(bar.at(3)->text(), QStringLiteral("About"));
-        QVERIFY(!bar.at(3)->menu());
+        QCOMPARE(bar.at(2)->text(), QStringLiteral("About"));
+        QVERIFY(!bar.at(2)->menu());
+        QCOMPARE(bar.at(3)->text(), QStringLiteral("&Recent"));
 
-        QCOMPARE(captions(bar.at(1)->menu()), QStringList({"ON", "OFF [x]", "-", "Differential = 0",
+        QCOMPARE(captions(bar.at(0)->menu()), QStringList({"ON", "OFF [x]", "-", "Differential = 0",
                                                            "-", "&Find from the sound ..."}));
-        QCOMPARE(captions(bar.at(2)->menu()), QStringList({"ON", "OFF [x]", "-", "Every 1 sec",
+        QCOMPARE(captions(bar.at(1)->menu()), QStringList({"ON", "OFF [x]", "-", "Every 1 sec",
                                                            "Every 2 sec [x]", "Every 3 sec"}));
     }
 
@@ -301,6 +301,70 @@ private slots:
         QCOMPARE(control<QLineEdit>("Text2")->text(), QStringLiteral("/films/bad.mp3"));
         QVERIFY(form->playbackState().translationOpen);
         QVERIFY(allEnabled(twoFileButtons));
+    }
+
+    // The command line and dropped files open through openFiles(): the same player calls,
+    // texts, flags and buttons as the Browse buttons given the same paths, failures included.
+    void openFilesDoesWhatBrowseDoes_data()
+    {
+        QTest::addColumn<QString>("film");
+        QTest::addColumn<QString>("dub");
+        QTest::addColumn<bool>("filmOpens");
+        QTest::addColumn<bool>("dubOpens");
+        QTest::newRow("both") << "/films/a.mkv"
+                              << "/films/a.mp3" << true << true;
+        QTest::newRow("the film only") << "/films/a.mkv"
+                                       << "" << true << true;
+        QTest::newRow("the translation only") << ""
+                                              << "/films/a.mp3" << true << true;
+        QTest::newRow("a film the player refuses") << "/films/x.txt"
+                                                   << "/films/a.mp3" << false << true;
+        QTest::newRow("a translation the player refuses") << "/films/a.mkv"
+                                                          << "/films/x.txt" << true << false;
+    }
+
+    void openFilesDoesWhatBrowseDoes()
+    {
+        QFETCH(QString, film);
+        QFETCH(QString, dub);
+        QFETCH(bool, filmOpens);
+        QFETCH(bool, dubOpens);
+        const auto outcome = [this] {
+            QStringList seen = log;
+            for (const char *name : {"Text1", "Text2"})
+                seen.append(control<QLineEdit>(name)->text());
+            for (const char *name : {"btnPlay", "btnPause", "btnStop", "btnRemember",
+                                     "btnSynchronization", "btnFullScreen"})
+                seen.append(
+                    QStringLiteral("%1=%2").arg(name).arg(control<QPushButton>(name)->isEnabled()));
+            const PlaybackState &state = form->playbackState();
+            seen.append(QStringLiteral("state %1 %2 %3 %4")
+                            .arg(state.movieFileName, state.translationFileName)
+                            .arg(state.movieOpen)
+                            .arg(state.translationOpen));
+            return seen;
+        };
+
+        movie->openSucceeds = filmOpens;
+        translation->openSucceeds = dubOpens;
+        control<QTimer>("Timer1")->stop();
+        form->openFiles(film, dub);
+        const QStringList opened = outcome();
+
+        cleanup();
+        init();
+        movie->openSucceeds = filmOpens;
+        translation->openSucceeds = dubOpens;
+        control<QTimer>("Timer1")->stop();
+        if (!film.isEmpty()) {
+            dialog->answers = {film};
+            click("Browse1");
+        }
+        if (!dub.isEmpty()) {
+            dialog->answers = {dub};
+            click("Browse2");
+        }
+        QCOMPARE(opened, outcome());
     }
 
     void transport_data()

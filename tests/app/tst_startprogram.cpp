@@ -1,0 +1,131 @@
+#include "tests/support/dbus/PrivateSessionBus.h"
+#include "tests/support/media/TestMedia.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+const QString busName = QStringLiteral("org.mpris.MediaPlayer2.voxtandem");
+const QString mprisPath = QStringLiteral("/org/mpris/MediaPlayer2");
+} // namespace
+
+// The real program started as a launcher or a terminal starts it, on a private session bus
+// in a real X server: the files on its command line are open once the window is up, and
+// the window names its desktop entry. What the window shows is read through its media
+// controls (MPRIS), as the desktop reads it.
+class StartProgramTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        const bool ci = qEnvironmentVariable("CI") == QLatin1String("true");
+        if (!media.isUsable()) {
+            if (ci)
+                QFAIL("ffmpeg is missing");
+            QSKIP("ffmpeg is missing");
+        }
+        film = media.create(TestMedia::Kind::AviFilm, 4.0);
+        translation = media.create(TestMedia::Kind::Mp3, 4.0);
+        QVERIFY2(!film.isEmpty() && !translation.isEmpty(), qPrintable(media.lastError()));
+        bus = std::make_unique<PrivateSessionBus>();
+        if (!bus->isRunning()) {
+            if (ci)
+                QFAIL(qPrintable(bus->error()));
+            QSKIP(qPrintable(bus->error()));
+        }
+        client = std::make_unique<QDBusConnection>(bus->connect(QStringLiteral("client")));
+        QVERIFY(client->isConnected());
+    }
+
+    // Ending the program is the player's teardown, tested with the player.
+    void cleanup()
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            QVERIFY(program.waitForFinished(10000));
+        }
+        program.setProcessChannelMode(QProcess::SeparateChannels);
+    }
+
+    // Relative paths from the folder it was started in, as a terminal gives them.
+    void opensTheFilmAndTranslationGiven()
+    {
+        start({QFileInfo(film).fileName(), QFileInfo(translation).fileName()});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            property(QStringLiteral("DesktopEntry"), QStringLiteral("org.mpris.MediaPlayer2"))
+                .toString(),
+            QStringLiteral(VOXTANDEM_APP_ID), 20000);
+        // Play can be pressed once both files are open.
+        QTRY_VERIFY_WITH_TIMEOUT(property(QStringLiteral("CanPlay")).toBool(), 10000);
+        const QVariantMap metadata = property(QStringLiteral("Metadata")).toMap();
+        QCOMPARE(metadata.value(QStringLiteral("xesam:url")).toString(),
+                 QUrl::fromLocalFile(film).toString());
+    }
+
+    // A film alone: the window opens with it, and Play waits for a translation.
+    void opensAFilmAlone()
+    {
+        start({film});
+        QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Metadata"))
+                                      .toMap()
+                                      .value(QStringLiteral("xesam:url"))
+                                      .toString(),
+                                  QUrl::fromLocalFile(film).toString(), 20000);
+        QVERIFY(!property(QStringLiteral("CanPlay")).toBool());
+    }
+
+    // A mistake on the command line is told on the terminal; no window opens.
+    void refusesAnUnknownOption()
+    {
+        program.start(QStringLiteral(VOXTANDEM_BINARY), {QStringLiteral("--no-such-option")});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), 2);
+        QVERIFY(program.readAllStandardError().contains("--no-such-option"));
+    }
+
+private:
+    void start(const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(media.directory());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(VOXTANDEM_BINARY), arguments);
+        QVERIFY(program.waitForStarted());
+    }
+
+    QVariant property(const QString &name,
+                      const QString &interface = QStringLiteral("org.mpris.MediaPlayer2.Player"))
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            busName, mprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Get"));
+        message << interface << name;
+        const QDBusMessage reply = client->call(message, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        QVariant value = reply.arguments().first().value<QDBusVariant>().variant();
+        if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+            QVariantMap map;
+            value.value<QDBusArgument>() >> map;
+            return map;
+        }
+        return value;
+    }
+
+    TestMedia media;
+    QString film;
+    QString translation;
+    std::unique_ptr<PrivateSessionBus> bus;
+    std::unique_ptr<QDBusConnection> client;
+    QProcess program;
+};
+
+QTEST_GUILESS_MAIN(StartProgramTest)
+#include "tst_startprogram.moc"

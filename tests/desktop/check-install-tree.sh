@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix, as a packager would, and checks what lands there:
+# the program, the desktop entry, the icons and the metainfo, each validated with the
+# desktop's own tools.
+#   check-install-tree.sh BUILD_DIR APP_ID VERSION
+# Exit 77 (skipped) when a tool is missing, unless CI=true, where that is a failure.
+set -euo pipefail
+build_dir=$1
+app_id=$2
+version=$3
+
+for tool in desktop-file-validate appstreamcli identify; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$tool is missing (desktop-file-utils, appstream, imagemagick)" >&2
+    [ "${CI:-}" = true ] && exit 1
+    exit 77
+  fi
+done
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/voxtandem-prefix.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+must_exist() {
+  [ -f "$prefix/$1" ] || fail "$1 is not installed"
+}
+
+must_exist bin/voxtandem
+[ -x "$prefix/bin/voxtandem" ] || fail "bin/voxtandem is not executable"
+desktop=share/applications/$app_id.desktop
+metainfo=share/metainfo/$app_id.metainfo.xml
+must_exist "$desktop"
+must_exist "$metainfo"
+must_exist "share/icons/hicolor/scalable/apps/$app_id.svg"
+for size in 16 22 24 32 48 64 128 256; do
+  png=share/icons/hicolor/${size}x${size}/apps/$app_id.png
+  must_exist "$png"
+  if [ -f "$prefix/$png" ]; then
+    drawn=$(identify -format '%wx%h %m' "$prefix/$png")
+    [ "$drawn" = "${size}x${size} PNG" ] || fail "$png is $drawn"
+  fi
+done
+
+# The desktop's own checks.
+desktop-file-validate "$prefix/$desktop" || fail "desktop-file-validate refused $desktop"
+appstreamcli validate --no-net --explain "$prefix/$metainfo" ||
+  fail "appstreamcli refused $metainfo"
+
+# The entry starts the installed program with the chosen files and shows the installed icon.
+entry() { sed -n "s/^$1=//p" "$prefix/$desktop"; }
+[ "$(entry Exec)" = "voxtandem %F" ] || fail "Exec is '$(entry Exec)'"
+[ "$(entry Icon)" = "$app_id" ] || fail "Icon is '$(entry Icon)'"
+for category in AudioVideo Video Player Qt; do
+  entry Categories | tr ';' '\n' | grep -qx "$category" || fail "category $category missing"
+done
+for type in video/mp4 video/x-matroska video/x-msvideo video/mpeg audio/mpeg audio/x-wav; do
+  entry MimeType | tr ';' '\n' | grep -qx "$type" || fail "MimeType lacks $type"
+done
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$prefix/$metainfo" ||
+  fail "the metainfo does not launch $app_id.desktop"
+grep -q "<release version=\"$version\"" "$prefix/$metainfo" ||
+  fail "the metainfo has no release $version"
+
+# The installed program answers without a display.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/voxtandem" --version) ||
+  fail "--version failed"
+[ "$out" = "voxtandem $version" ] || fail "--version printed '$out'"
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/voxtandem" --help) || fail "--help failed"
+for option in "FILM \[TRANSLATION\]" --find-offset --json --version; do
+  grep -q -- "$option" <<<"$help" || fail "--help does not list $option"
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "The install tree under a fresh prefix is complete and valid."
