@@ -10,25 +10,32 @@ namespace {
 // takes a few tens of ms; one stuck on a hung sound server never does.
 constexpr auto kExitWait = std::chrono::milliseconds(1000);
 constexpr auto kExitPoll = std::chrono::milliseconds(10);
+constexpr auto kWatchInterval = std::chrono::milliseconds(100);
 
 } // namespace
 
-void CoreTeardown::destroy(mpv_handle *handle)
+void CoreTeardown::destroy(mpv_handle *handle, std::function<void()> afterwards)
 {
     if (!handle)
         return;
     QCoreApplication *application = QCoreApplication::instance();
     if (!application) {
         mpv_terminate_destroy(handle);
+        if (afterwards)
+            afterwards();
         return;
     }
     auto *teardown = application->findChild<CoreTeardown *>(QString(), Qt::FindDirectChildrenOnly);
     if (!teardown)
         teardown = new CoreTeardown(application);
-    teardown->start(handle);
+    teardown->start(handle, std::move(afterwards));
 }
 
-CoreTeardown::CoreTeardown(QObject *application) : QObject(application) {}
+CoreTeardown::CoreTeardown(QObject *application) : QObject(application)
+{
+    m_watch.setInterval(kWatchInterval);
+    connect(&m_watch, &QTimer::timeout, this, &CoreTeardown::finishEnded);
+}
 
 CoreTeardown::~CoreTeardown()
 {
@@ -50,25 +57,33 @@ CoreTeardown::~CoreTeardown()
     }
 }
 
-void CoreTeardown::start(mpv_handle *handle)
+void CoreTeardown::start(mpv_handle *handle, std::function<void()> afterwards)
 {
-    joinFinished();
+    finishEnded();
     auto done = std::make_shared<std::atomic_bool>(false);
     std::thread thread([handle, done] {
         mpv_terminate_destroy(handle);
         done->store(true);
     });
-    m_endings.push_back({std::move(thread), std::move(done)});
+    m_endings.push_back({std::move(thread), std::move(done), std::move(afterwards)});
+    m_watch.start();
 }
 
-void CoreTeardown::joinFinished()
+void CoreTeardown::finishEnded()
 {
+    std::vector<std::function<void()>> afterwards;
     for (auto it = m_endings.begin(); it != m_endings.end();) {
         if (it->done->load()) {
             it->thread.join();
+            if (it->afterwards)
+                afterwards.push_back(std::move(it->afterwards));
             it = m_endings.erase(it);
         } else {
             ++it;
         }
     }
+    if (m_endings.empty())
+        m_watch.stop();
+    for (const auto &run : afterwards)
+        run();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -17,20 +19,26 @@ struct mpv_handle;
 class CoreTeardown : public QObject {
     Q_OBJECT
 public:
-    // Takes the handle and destroys it on a thread of its own. Without an application
-    // object (nothing to outlive) it is destroyed here.
-    static void destroy(mpv_handle *handle);
+    // Takes the handle and destroys it on a thread of its own, then runs `afterwards` on
+    // this thread (for what the core used until its end, such as its window). Without an
+    // application object (nothing to outlive) both happen here. At the program's end what
+    // is still pending is dropped: the windows go with the display connection.
+    static void destroy(mpv_handle *handle, std::function<void()> afterwards = {});
 
     ~CoreTeardown() override;
 
 private:
     explicit CoreTeardown(QObject *application);
-    void start(mpv_handle *handle);
-    void joinFinished();
+    void start(mpv_handle *handle, std::function<void()> afterwards);
+    void finishEnded();
 
     struct Ending {
         std::thread thread;
         std::shared_ptr<std::atomic_bool> done;
+        std::function<void()> afterwards;
     };
     std::vector<Ending> m_endings;
+    // Looks for ended cores while any is ending; nothing is posted from their threads,
+    // which may outlive this object.
+    QTimer m_watch;
 };

@@ -148,7 +148,7 @@ MpvCore::~MpvCore()
     shutDown();
 }
 
-void MpvCore::shutDown()
+void MpvCore::shutDown(std::function<void()> afterwards)
 {
     if (!m_handle)
         return;
@@ -156,7 +156,7 @@ void MpvCore::shutDown()
     // onto an object that is going away.
     mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
     // The core ends on a thread of its own: its end may wait on the sound server.
-    CoreTeardown::destroy(m_handle);
+    CoreTeardown::destroy(m_handle, std::move(afterwards));
     m_handle = nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QVariant>
+#include <functional>
 
 struct mpv_handle;
 struct mpv_event;
@@ -23,7 +24,8 @@ public:
 
     bool isUsable() const { return m_handle != nullptr; }
     // Ends playback and the core at once, without waiting for it; nothing works afterwards.
-    void shutDown();
+    // `afterwards` runs on this thread once the core has ended.
+    void shutDown(std::function<void()> afterwards = {});
     // The film's picture is drawn into this native window (set before the first load).
     void showPictureIn(quint64 window);
 

@@ -68,10 +68,14 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
 
 MpvPlayer::~MpvPlayer()
 {
-    // The core ends on a thread of its own; its picture window is moved out of the player's
-    // before that goes (see MpvVideoWidget).
-    if (m_video)
+    // The core ends on a thread of its own and may draw until it has: the window it draws
+    // into goes only after that (see MpvVideoWidget).
+    std::function<void()> releasePicture;
+    if (m_video) {
         disconnect(m_video, nullptr, this, nullptr);
+        releasePicture = m_video->releaseHolder();
+    }
+    m_core->shutDown(std::move(releasePicture));
     m_core.reset();
 }
 
