@@ -1,4 +1,5 @@
 #include "placement/Placement.h"
+
 #include "placement/SeekTarget.h"
 
 #include <algorithm>
@@ -209,9 +210,12 @@ void Placement::seekFinished(std::uint64_t id, bool ok, TimePoint now)
 
 void Placement::restAtEnd(TimePoint now)
 {
+    const double reached = position(now);
     m_clock.setRunning(false, now);
     m_clock.release(now);
-    m_clock.report(m_duration, now);
+    // A file whose length was never told (a stream's container, a picture) ends where it
+    // was heard last, not back at its start.
+    m_clock.report(m_duration > 0 ? m_duration : reached, now);
 }
 
 milliseconds Placement::clockInterval() const
