@@ -1,0 +1,184 @@
+// The long soak, run by scripts/soak.sh and not by CTest: the program's window with both
+// real players on a two-hour film and translation.
+//   1. full screen entered and left 500 times while both play;
+//   2. Auto every second through the whole film, both players sped up;
+//   3. placements made at rising rates, to find the most a second that the window sustains
+//      without missing a tick of its 100 ms display.
+// Prints one "figure NAME VALUE" line per result and exits non-zero when memory grew by
+// 2 MB or more over a phase, or threads or open files changed.
+#include "tests/reliability/PlayerProbe.h"
+#include "tests/reliability/ProgramWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFullScreenRounds = 500;
+constexpr double kSoakSpeed = 24.0;
+constexpr double kOffset = 1.5;
+constexpr qint64 kMaxGrowthKiB = 2048;
+// A display tick missed: two intervals of the 100 ms timer without one.
+constexpr qint64 kMissedTickMs = 200;
+
+struct Usage {
+    qint64 residentKiB = 0;
+    int threads = 0;
+    int files = 0;
+};
+
+Usage usageNow()
+{
+    Usage usage;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                usage.residentKiB = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+            else if (line.startsWith("Threads:"))
+                usage.threads = line.mid(8).trimmed().toInt();
+        }
+    }
+    usage.files = static_cast<int>(QDir(QStringLiteral("/proc/self/fd"))
+                                       .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                                       .size());
+    return usage;
+}
+
+void figure(const char *name, double value)
+{
+    std::printf("figure %s %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+// Lets what the players and the core have queued settle, then reads the usage.
+Usage settledUsage()
+{
+    QTest::qWait(1500);
+    return usageNow();
+}
+
+bool compareUsage(const char *phase, const Usage &before, const Usage &after)
+{
+    const qint64 growth = after.residentKiB - before.residentKiB;
+    std::printf("%s: resident %lld -> %lld KiB (%+lld), threads %d -> %d, open files %d -> %d\n",
+                phase, static_cast<long long>(before.residentKiB),
+                static_cast<long long>(after.residentKiB), static_cast<long long>(growth),
+                before.threads, after.threads, before.files, after.files);
+    figure((QByteArray(phase) + "-growth-kib").constData(), static_cast<double>(growth));
+    figure((QByteArray(phase) + "-threads-change").constData(), after.threads - before.threads);
+    figure((QByteArray(phase) + "-files-change").constData(), after.files - before.files);
+    return growth < kMaxGrowthKiB && after.threads == before.threads && after.files == before.files;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s FILM TRANSLATION\n", argv[0]);
+        return 2;
+    }
+    ProgramWindow window;
+    if (!window.startPair(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
+                          kOffset)) {
+        std::fprintf(stderr, "the film and the translation did not both play\n");
+        return 1;
+    }
+    MediaPlayerControl *film = window.film();
+    MediaPlayerControl *voice = window.voice();
+    bool held = true;
+
+    // 1. Full screen in and out while both play; a few rounds first, so that what is made
+    // once (the full-screen window, its picture surface) is there before the count.
+    const auto toggleFullScreen = [&] {
+        film->setDisplaySize(MediaPlayerControl::FullScreen);
+        QTest::qWait(20);
+        const bool entered = film->getDisplaySize() == MediaPlayerControl::FullScreen;
+        film->setDisplaySize(MediaPlayerControl::Windowed);
+        QTest::qWait(20);
+        return entered && film->getDisplaySize() == MediaPlayerControl::Windowed;
+    };
+    for (int i = 0; i < 10; ++i)
+        toggleFullScreen();
+    Usage before = settledUsage();
+    window.takeLongestTickGap();
+    int switched = 0;
+    for (int i = 0; i < kFullScreenRounds; ++i)
+        switched += toggleFullScreen() ? 1 : 0;
+    figure("fullscreen-rounds", switched);
+    figure("fullscreen-longest-tick-gap-ms", static_cast<double>(window.takeLongestTickGap()));
+    held &= switched == kFullScreenRounds;
+    held &= PlayerProbe::advances(film, 0.3, 3000) && PlayerProbe::advances(voice, 0.3, 3000);
+    held &= compareUsage("fullscreen", before, settledUsage());
+
+    // 2. Auto every second through the whole film, both sped up alike.
+    window.form().findChild<QAction *>(QStringLiteral("mnuSec1"))->trigger();
+    window.form().findChild<QAction *>(QStringLiteral("mnuAutoON"))->trigger();
+    auto *autoTimer = window.form().findChild<QTimer *>(QStringLiteral("Timer2"));
+    int placements = 0;
+    double worstAfterPlacement = 0;
+    QObject::connect(autoTimer, &QTimer::timeout, &window.form(), [&] {
+        ++placements;
+        // Where the previous placement left the translation, a second later at 24x.
+        worstAfterPlacement = std::max(
+            worstAfterPlacement, std::abs(voice->getPosition() - film->getPosition() - kOffset));
+    });
+    film->setSpeed(kSoakSpeed);
+    voice->setSpeed(kSoakSpeed);
+    QTest::qWait(20000);
+    before = settledUsage();
+    window.takeLongestTickGap();
+    QElapsedTimer took;
+    took.start();
+    const double end = film->getDuration();
+    while (film->getPosition() < end - 2.0 && took.elapsed() < 2 * 1000 * end / kSoakSpeed)
+        QTest::qWait(500);
+    const double reached = film->getPosition();
+    const Usage after = settledUsage();
+    figure("auto-film-seconds-played", reached);
+    figure("auto-placements", placements);
+    figure("auto-longest-tick-gap-ms", static_cast<double>(window.takeLongestTickGap()));
+    figure("auto-worst-gap-before-placement-s", worstAfterPlacement);
+    held &= reached >= end - 2.0;
+    held &= compareUsage("auto", before, after);
+    window.form().findChild<QAction *>(QStringLiteral("mnuAutoOFF"))->trigger();
+
+    // 3. Placements at rising rates, at the film's own pace.
+    film->setSpeed(1.0);
+    voice->setSpeed(1.0);
+    film->setPosition(60.0);
+    QTest::qWait(1000);
+    int sustained = 0;
+    for (const int rate : {1, 2, 5, 10, 20, 50, 100, 200}) {
+        QTimer placing;
+        placing.setInterval(1000 / rate);
+        QObject::connect(&placing, &QTimer::timeout, &window.form(),
+                         [&] { window.click("btnSynchronization"); });
+        window.takeLongestTickGap();
+        placing.start();
+        QTest::qWait(5000);
+        placing.stop();
+        const qint64 gap = window.takeLongestTickGap();
+        std::printf("%d placements a second: longest display gap %lld ms\n", rate,
+                    static_cast<long long>(gap));
+        if (gap > kMissedTickMs)
+            break;
+        sustained = rate;
+    }
+    figure("load-placements-per-second", sustained);
+    held &= PlayerProbe::advances(film, 0.3, 3000) && PlayerProbe::advances(voice, 0.3, 3000);
+    figure("held", held ? 1 : 0);
+    return held ? 0 : 1;
+}
