@@ -208,6 +208,19 @@ void Placement::seekFinished(std::uint64_t id, bool ok, TimePoint now)
         m_clock.release(now);
 }
 
+PlacementActions Placement::seekAbandoned(TimePoint now)
+{
+    PlacementActions actions;
+    if (!m_clock.isHeld())
+        return actions;
+    m_seeksTaken = m_seeksAsked;
+    m_landing.reset();
+    m_filmLine.reset();
+    m_clock.release(now);
+    actions.push_back(AskClock{});
+    return actions;
+}
+
 void Placement::restAtEnd(TimePoint now)
 {
     const double reached = position(now);
