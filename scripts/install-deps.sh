@@ -18,11 +18,11 @@ run_packages=(
   libgl1-mesa-dri fonts-dejavu-core libpulse0
 )
 # The tests and the benchmark: media made on the spot, a private X server and sound server,
-# screenshots.
+# screenshots, and setpriv to open a file as an unprivileged user.
 test_packages=(
   mpv ffmpeg espeak-ng sox
   xvfb xauth x11-utils pulseaudio pulseaudio-utils
-  imagemagick dbus
+  imagemagick dbus util-linux
 )
 
 task=${1:-test}

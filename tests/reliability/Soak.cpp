@@ -19,11 +19,15 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kFullScreenRounds = 500;
+// Rounds before the count: the software renderer's buffers for the whole screen and the
+// allocator's pools settle in the first ones.
+constexpr int kFullScreenWarmUp = 50;
 constexpr double kSoakSpeed = 24.0;
 constexpr double kOffset = 1.5;
 constexpr qint64 kMaxGrowthKiB = 2048;
@@ -60,10 +64,12 @@ void figure(const char *name, double value)
     std::fflush(stdout);
 }
 
-// Lets what the players and the core have queued settle, then reads the usage.
+// Lets what the players and the core have queued settle, and hands freed memory back to the
+// system, so that what is counted is memory still held, then reads the usage.
 Usage settledUsage()
 {
     QTest::qWait(1500);
+    malloc_trim(0);
     return usageNow();
 }
 
@@ -100,7 +106,7 @@ int main(int argc, char *argv[])
     MediaPlayerControl *voice = window.voice();
     bool held = true;
 
-    // 1. Full screen in and out while both play; a few rounds first, so that what is made
+    // 1. Full screen in and out while both play; some rounds first, so that what is made
     // once (the full-screen window, its picture surface) is there before the count.
     const auto toggleFullScreen = [&] {
         film->setDisplaySize(MediaPlayerControl::FullScreen);
@@ -110,7 +116,7 @@ int main(int argc, char *argv[])
         QTest::qWait(20);
         return entered && film->getDisplaySize() == MediaPlayerControl::Windowed;
     };
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < kFullScreenWarmUp; ++i)
         toggleFullScreen();
     Usage before = settledUsage();
     window.takeLongestTickGap();
