@@ -3,7 +3,8 @@
 # two-hour film and translation, under a private X server and PulseAudio null sink, once on
 # the plain build (memory, threads and open files counted) and once on the AddressSanitizer
 # + UBSan build (any report fails it). Full screen in and out 500 times while playing, Auto
-# every second through the whole film sped up 24 times, then placements at rising rates.
+# every second through the whole film sped up 32 times (twice: the first pass fills the
+# translation's read cache), then placements at rising rates.
 # Prints the reliability figures as the README's table; exits non-zero when a run failed.
 # About 20 minutes. Generated media are kept in BUILD_DIR/soak-media.
 set -euo pipefail
@@ -63,10 +64,11 @@ echo "| Full screen in and out while playing | $(fig "$plain" fullscreen-rounds)
 echo "| Longest display gap then, ms | $(fig "$plain" fullscreen-longest-tick-gap-ms) | $(fig "$asan" fullscreen-longest-tick-gap-ms) |"
 echo "| Memory growth over those rounds, KiB | $(fig "$plain" fullscreen-growth-kib) | (not measured: sanitizer quarantine) |"
 echo "| Threads / open files changed | $(fig "$plain" fullscreen-threads-change) / $(fig "$plain" fullscreen-files-change) | $(fig "$asan" fullscreen-threads-change) / $(fig "$asan" fullscreen-files-change) |"
-echo "| Auto every 1 s, film played at ${seconds:+24x}, s of film | $(fig "$plain" auto-film-seconds-played) | $(fig "$asan" auto-film-seconds-played) |"
-echo "| Auto placements | $(fig "$plain" auto-placements) | $(fig "$asan" auto-placements) |"
-echo "| Longest display gap then, ms | $(fig "$plain" auto-longest-tick-gap-ms) | $(fig "$asan" auto-longest-tick-gap-ms) |"
-echo "| Memory growth through the film, KiB | $(fig "$plain" auto-growth-kib) | (not measured: sanitizer quarantine) |"
+echo "| Auto every 1 s through the whole film at 32x, s of film per pass | $(fig "$plain" auto-film-seconds-per-pass) | $(fig "$asan" auto-film-seconds-per-pass) |"
+echo "| Auto placements in the second pass | $(fig "$plain" auto-placements-second-pass) | $(fig "$asan" auto-placements-second-pass) |"
+echo "| Translation off its place before a placement, worst, s | $(fig "$plain" auto-worst-gap-before-placement-s) | $(fig "$asan" auto-worst-gap-before-placement-s) |"
+echo "| Longest display gap in the second pass, ms | $(fig "$plain" auto-longest-tick-gap-ms) | $(fig "$asan" auto-longest-tick-gap-ms) |"
+echo "| Memory growth over the second pass, KiB | $(fig "$plain" auto-growth-kib) | (not measured: sanitizer quarantine) |"
 echo "| Threads / open files changed | $(fig "$plain" auto-threads-change) / $(fig "$plain" auto-files-change) | $(fig "$asan" auto-threads-change) / $(fig "$asan" auto-files-change) |"
 echo "| Placements a second without a missed display tick | $(fig "$plain" load-placements-per-second) | $(fig "$asan" load-placements-per-second) |"
 echo "| Sanitizer reports | - | $sanitized |"

@@ -1,7 +1,7 @@
 // The long soak, run by scripts/soak.sh and not by CTest: the program's window with both
 // real players on a two-hour film and translation.
 //   1. full screen entered and left 500 times while both play;
-//   2. Auto every second through the whole film, both players sped up;
+//   2. Auto every second through the whole film, both players sped up, twice;
 //   3. placements made at rising rates, to find the most a second that the window sustains
 //      without missing a tick of its 100 ms display.
 // Prints one "figure NAME VALUE" line per result and exits non-zero when memory grew by
@@ -28,7 +28,7 @@ constexpr int kFullScreenRounds = 500;
 // Rounds before the count: the software renderer's buffers for the whole screen and the
 // allocator's pools settle in the first ones.
 constexpr int kFullScreenWarmUp = 50;
-constexpr double kSoakSpeed = 24.0;
+constexpr double kSoakSpeed = 32.0;
 constexpr double kOffset = 1.5;
 constexpr qint64 kMaxGrowthKiB = 2048;
 // A display tick missed: two intervals of the 100 ms timer without one.
@@ -129,35 +129,56 @@ int main(int argc, char *argv[])
     held &= PlayerProbe::advances(film, 0.3, 3000) && PlayerProbe::advances(voice, 0.3, 3000);
     held &= compareUsage("fullscreen", before, settledUsage());
 
-    // 2. Auto every second through the whole film, both sped up alike.
+    // 2. Auto every second through the whole film, both sped up alike, twice over. The
+    // translation's read cache (up to 32 MiB ahead and 32 MiB behind, by design) fills in
+    // the first pass; the second, with everything else as it was, shows what is kept.
     window.form().findChild<QAction *>(QStringLiteral("mnuSec1"))->trigger();
     window.form().findChild<QAction *>(QStringLiteral("mnuAutoON"))->trigger();
     auto *autoTimer = window.form().findChild<QTimer *>(QStringLiteral("Timer2"));
+    const double end = film->getDuration();
     int placements = 0;
-    double worstAfterPlacement = 0;
+    double worstBeforePlacement = 0;
     QObject::connect(autoTimer, &QTimer::timeout, &window.form(), [&] {
         ++placements;
-        // Where the previous placement left the translation, a second later at 24x.
-        worstAfterPlacement = std::max(
-            worstAfterPlacement, std::abs(voice->getPosition() - film->getPosition() - kOffset));
+        // Where the last placement left the translation, a second of the sped-up film later
+        // (near the end an offset past the translation's end is not used).
+        const double at = film->getPosition();
+        if (at > 60.0 && at < end - 60.0)
+            worstBeforePlacement =
+                std::max(worstBeforePlacement,
+                         std::abs(voice->getPosition() - film->getPosition() - kOffset));
     });
     film->setSpeed(kSoakSpeed);
     voice->setSpeed(kSoakSpeed);
-    QTest::qWait(20000);
+    // Sampled while both still play, well before the end: the settling takes a few seconds
+    // of real time, a few minutes of film.
+    const double sampleAt = end - 6.0 * kSoakSpeed;
+    const auto playThrough = [&] {
+        QElapsedTimer took;
+        took.start();
+        while (film->getPosition() < sampleAt && took.elapsed() < 2 * 1000 * end / kSoakSpeed)
+            QTest::qWait(200);
+        return film->getPosition() >= sampleAt;
+    };
+    const auto fromTheStart = [&] {
+        window.form().moveFilm(0.0);
+        return QTest::qWaitFor([&] { return film->getPosition() < 30.0; }, 5000);
+    };
+    held &= fromTheStart() && playThrough();
+    const double firstPass = film->getPosition();
     before = settledUsage();
+    held &= fromTheStart();
     window.takeLongestTickGap();
-    QElapsedTimer took;
-    took.start();
-    const double end = film->getDuration();
-    while (film->getPosition() < end - 2.0 && took.elapsed() < 2 * 1000 * end / kSoakSpeed)
-        QTest::qWait(500);
-    const double reached = film->getPosition();
+    placements = 0;
+    held &= playThrough();
+    const double secondPass = film->getPosition();
+    const qint64 autoGap = window.takeLongestTickGap();
     const Usage after = settledUsage();
-    figure("auto-film-seconds-played", reached);
-    figure("auto-placements", placements);
-    figure("auto-longest-tick-gap-ms", static_cast<double>(window.takeLongestTickGap()));
-    figure("auto-worst-gap-before-placement-s", worstAfterPlacement);
-    held &= reached >= end - 2.0;
+    figure("auto-speed", kSoakSpeed);
+    figure("auto-film-seconds-per-pass", std::min(firstPass, secondPass));
+    figure("auto-placements-second-pass", placements);
+    figure("auto-longest-tick-gap-ms", static_cast<double>(autoGap));
+    figure("auto-worst-gap-before-placement-s", worstBeforePlacement);
     held &= compareUsage("auto", before, after);
     window.form().findChild<QAction *>(QStringLiteral("mnuAutoOFF"))->trigger();
 
@@ -167,7 +188,7 @@ int main(int argc, char *argv[])
     film->setPosition(60.0);
     QTest::qWait(1000);
     int sustained = 0;
-    for (const int rate : {1, 2, 5, 10, 20, 50, 100, 200}) {
+    for (const int rate : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
         QTimer placing;
         placing.setInterval(1000 / rate);
         QObject::connect(&placing, &QTimer::timeout, &window.form(),
