@@ -121,17 +121,26 @@ int main(int argc, char *argv[])
     Usage before = settledUsage();
     window.takeLongestTickGap();
     int switched = 0;
-    for (int i = 0; i < kFullScreenRounds; ++i)
+    for (int i = 1; i <= kFullScreenRounds; ++i) {
         switched += toggleFullScreen() ? 1 : 0;
+        // The course of it tells a leak (steady growth) from pools settling.
+        if (i % 100 == 0) {
+            malloc_trim(0);
+            std::printf("full screen, %d rounds: resident %lld KiB\n", i,
+                        static_cast<long long>(usageNow().residentKiB));
+        }
+    }
     figure("fullscreen-rounds", switched);
     figure("fullscreen-longest-tick-gap-ms", static_cast<double>(window.takeLongestTickGap()));
     held &= switched == kFullScreenRounds;
     held &= PlayerProbe::advances(film, 0.3, 3000) && PlayerProbe::advances(voice, 0.3, 3000);
     held &= compareUsage("fullscreen", before, settledUsage());
 
-    // 2. Auto every second through the whole film, both sped up alike, twice over. The
-    // translation's read cache (up to 32 MiB ahead and 32 MiB behind, by design) fills in
-    // the first pass; the second, with everything else as it was, shows what is kept.
+    // 2. Auto every second through the whole film, both sped up alike, SOAK_PASSES times
+    // (2 unless set). The translation's read cache (up to 32 MiB ahead and 32 MiB behind, by
+    // design) fills in the first pass; the last, with everything else as it was, shows what
+    // is kept.
+    const int passes = std::max(2, qEnvironmentVariableIntValue("SOAK_PASSES"));
     window.form().findChild<QAction *>(QStringLiteral("mnuSec1"))->trigger();
     window.form().findChild<QAction *>(QStringLiteral("mnuAutoON"))->trigger();
     auto *autoTimer = window.form().findChild<QTimer *>(QStringLiteral("Timer2"));
@@ -165,18 +174,26 @@ int main(int argc, char *argv[])
         return QTest::qWaitFor([&] { return film->getPosition() < 30.0; }, 5000);
     };
     held &= fromTheStart() && playThrough();
-    const double firstPass = film->getPosition();
-    before = settledUsage();
-    held &= fromTheStart();
-    window.takeLongestTickGap();
-    placements = 0;
-    held &= playThrough();
-    const double secondPass = film->getPosition();
-    const qint64 autoGap = window.takeLongestTickGap();
-    const Usage after = settledUsage();
+    double shortestPass = film->getPosition();
+    Usage after = settledUsage();
+    before = after;
+    qint64 autoGap = 0;
+    for (int pass = 2; pass <= passes; ++pass) {
+        before = after;
+        held &= fromTheStart();
+        window.takeLongestTickGap();
+        placements = 0;
+        held &= playThrough();
+        shortestPass = std::min(shortestPass, film->getPosition());
+        autoGap = std::max(autoGap, window.takeLongestTickGap());
+        after = settledUsage();
+        std::printf("Auto, pass %d: resident %lld KiB\n", pass,
+                    static_cast<long long>(after.residentKiB));
+    }
     figure("auto-speed", kSoakSpeed);
-    figure("auto-film-seconds-per-pass", std::min(firstPass, secondPass));
-    figure("auto-placements-second-pass", placements);
+    figure("auto-passes", passes);
+    figure("auto-film-seconds-per-pass", shortestPass);
+    figure("auto-placements-last-pass", placements);
     figure("auto-longest-tick-gap-ms", static_cast<double>(autoGap));
     figure("auto-worst-gap-before-placement-s", worstBeforePlacement);
     held &= compareUsage("auto", before, after);
