@@ -46,13 +46,13 @@ echo "==> Soak on the AddressSanitizer + UBSan build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-sanitized=ok
+sanitized=none
 "$asan_dir/tests/reliability/soak" "$media/film.mkv" "$media/translation.mp3" \
-  >"$build_dir/soak-asan.log" 2>"$build_dir/soak-asan.err" || sanitized=failed
+  >"$build_dir/soak-asan.log" 2>"$build_dir/soak-asan.err" || status=1
 if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$build_dir/soak-asan.err"; then
-  sanitized=reported
+  sanitized="reported (see $build_dir/soak-asan.err)"
+  status=1
 fi
-[ "$sanitized" = ok ] || status=1
 
 fig() { awk -v n="$2" '$1 == "figure" && $2 == n { print $3 + 0 }' "$1"; }
 plain=$build_dir/soak-plain.log

@@ -31,6 +31,11 @@ constexpr int kFullScreenWarmUp = 50;
 constexpr double kSoakSpeed = 32.0;
 constexpr double kOffset = 1.5;
 constexpr qint64 kMaxGrowthKiB = 2048;
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 // A display tick missed: two intervals of the 100 ms timer without one.
 constexpr qint64 kMissedTickMs = 200;
 
@@ -83,7 +88,9 @@ bool compareUsage(const char *phase, const Usage &before, const Usage &after)
     figure((QByteArray(phase) + "-growth-kib").constData(), static_cast<double>(growth));
     figure((QByteArray(phase) + "-threads-change").constData(), after.threads - before.threads);
     figure((QByteArray(phase) + "-files-change").constData(), after.files - before.files);
-    return growth < kMaxGrowthKiB && after.threads == before.threads && after.files == before.files;
+    // Under the sanitizers memory freed is held back in quarantine: only their reports count.
+    return (kSanitized || growth < kMaxGrowthKiB) && after.threads == before.threads &&
+           after.files == before.files;
 }
 
 } // namespace
