@@ -3,10 +3,11 @@
 # two-hour film and translation, under a private X server and PulseAudio null sink, once on
 # the plain build (memory, threads and open files counted) and once on the AddressSanitizer
 # + UBSan build (any report fails it). Full screen in and out 500 times while playing, Auto
-# every second through the whole film sped up 32 times (twice: the first pass fills the
-# translation's read cache), then placements at rising rates.
+# every second through the whole film sped up 32 times (three passes; two on the sanitizer
+# build: the translation's read cache fills over the first two), then placements at rising
+# rates.
 # Prints the reliability figures as the README's table; exits non-zero when a run failed.
-# About 20 minutes. Generated media are kept in BUILD_DIR/soak-media.
+# About 25 minutes. Generated media are kept in BUILD_DIR/soak-media.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
@@ -39,7 +40,7 @@ start_test_session
 
 status=0
 echo "==> Soak on the plain build"
-"$build_dir/tests/reliability/soak" "$media/film.mkv" "$media/translation.mp3" \
+SOAK_PASSES=${SOAK_PASSES:-3} "$build_dir/tests/reliability/soak" "$media/film.mkv" "$media/translation.mp3" \
   2> >(grep -v 'Estimating duration' >&2) | tee "$build_dir/soak-plain.log" || status=1
 
 echo "==> Soak on the AddressSanitizer + UBSan build"
@@ -47,7 +48,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 sanitized=none
-"$asan_dir/tests/reliability/soak" "$media/film.mkv" "$media/translation.mp3" \
+# Two passes: memory is not counted here.
+SOAK_PASSES=2 "$asan_dir/tests/reliability/soak" "$media/film.mkv" "$media/translation.mp3" \
   >"$build_dir/soak-asan.log" 2>"$build_dir/soak-asan.err" || status=1
 if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$build_dir/soak-asan.err"; then
   sanitized="reported (see $build_dir/soak-asan.err)"

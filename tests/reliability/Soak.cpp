@@ -26,8 +26,8 @@ namespace {
 
 constexpr int kFullScreenRounds = 500;
 // Rounds before the count: the software renderer's buffers for the whole screen and the
-// allocator's pools settle in the first ones.
-constexpr int kFullScreenWarmUp = 50;
+// allocator's pools settle in the first ones (a few MB over about the first hundred).
+constexpr int kFullScreenWarmUp = 100;
 constexpr double kSoakSpeed = 32.0;
 constexpr double kOffset = 1.5;
 constexpr qint64 kMaxGrowthKiB = 2048;
@@ -144,9 +144,9 @@ int main(int argc, char *argv[])
     held &= compareUsage("fullscreen", before, settledUsage());
 
     // 2. Auto every second through the whole film, both sped up alike, SOAK_PASSES times
-    // (2 unless set). The translation's read cache (up to 32 MiB ahead and 32 MiB behind, by
-    // design) fills in the first pass; the last, with everything else as it was, shows what
-    // is kept.
+    // (at least 2). The translation's read cache (up to 32 MiB ahead and 32 MiB behind, by
+    // design) fills over the first two passes, as the film goes back to the start; the
+    // third, with everything else as it was, shows what is kept.
     const int passes = std::max(2, qEnvironmentVariableIntValue("SOAK_PASSES"));
     window.form().findChild<QAction *>(QStringLiteral("mnuSec1"))->trigger();
     window.form().findChild<QAction *>(QStringLiteral("mnuAutoON"))->trigger();
