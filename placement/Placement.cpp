@@ -1,5 +1,4 @@
 #include "placement/Placement.h"
-
 #include "placement/SeekTarget.h"
 
 #include <algorithm>
