@@ -210,10 +210,15 @@ void MpvPlayer::onPropertyChanged(ObservedProperty property, const QVariant &val
             m_placement.pictureClock(value.toDouble(), now());
         break;
     case ObservedProperty::Duration:
+        // Until the core has begun the new file, what it tells is of the one replaced.
+        if (m_loadsStarted != m_loadsAsked)
+            break;
         if (m_content == Content::Ready || m_content == Content::Loading)
             m_placement.setDuration(value.isValid() ? value.toDouble() : 0.0);
         break;
     case ObservedProperty::EofReached:
+        if (m_loadsStarted != m_loadsAsked)
+            break;
         m_placement.setAtEnd(value.toBool());
         if (m_placement.isAtEnd() && m_content == Content::Ready) {
             m_placement.restAtEnd(now());
