@@ -219,11 +219,27 @@ void Placement::seekFinished(std::uint64_t id, bool ok, TimePoint now)
         m_clock.release(now);
 }
 
+PlacementActions Placement::seekAbandoned(TimePoint now)
+{
+    PlacementActions actions;
+    if (!m_clock.isHeld())
+        return actions;
+    m_seeksTaken = m_seeksAsked;
+    m_landing.reset();
+    m_filmLine.reset();
+    m_clock.release(now);
+    actions.push_back(AskClock{});
+    return actions;
+}
+
 void Placement::restAtEnd(TimePoint now)
 {
+    const double reached = position(now);
     m_clock.setRunning(false, now);
     m_clock.release(now);
-    m_clock.report(m_duration, now);
+    // A file whose length was never told (a stream's container, a picture) ends where it
+    // was heard last, not back at its start.
+    m_clock.report(m_duration > 0 ? m_duration : reached, now);
 }
 
 milliseconds Placement::clockInterval() const

@@ -56,6 +56,11 @@ public:
     void pictureClock(double position, TimePoint now);
     PlacementActions restarted(TimePoint now);
     void seekFinished(std::uint64_t id, bool ok, TimePoint now);
+    // Whether a seek asked for has yet to restart playback.
+    bool awaitsRestart() const { return m_clock.isHeld(); }
+    // A seek that never restarted playback (its file went away under it, the core gave up
+    // without a word) is given up: the position read follows the core's reports again.
+    PlacementActions seekAbandoned(TimePoint now);
     void speedChanged(double speed, TimePoint now) { m_clock.setSpeed(speed, now); }
     void setAtEnd(bool atEnd) { m_atEnd = atEnd; }
     bool isAtEnd() const { return m_atEnd; }

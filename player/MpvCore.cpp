@@ -13,9 +13,9 @@ struct Option {
 };
 
 // Settings that hold for every player: nothing of the user's own mpv setup, no scripts,
-// nothing fetched from the network for a local file, no mpv on-screen display or key
-// bindings (the player has its own), no terminal output, and a file that stays loaded at
-// its end so its position and duration can still be read.
+// nothing fetched from the network for a local file and no other file opened for it, no mpv
+// on-screen display or key bindings (the player has its own), no terminal output, and a file that
+// stays loaded at its end so its position and duration can still be read.
 constexpr Option kCommonOptions[] = {
     {"config", "no"},
     {"load-scripts", "no"},
@@ -25,6 +25,11 @@ constexpr Option kCommonOptions[] = {
     {"load-osd-console", "no"},
     {"load-auto-profiles", "no"},
     {"load-unsafe-playlists", "no"},
+    // A file that names other files or addresses (a playlist, an edit list, a reference
+    // movie, a stream manifest) is not followed: the player plays the file it was handed or
+    // nothing, and never reaches the network on a file's behalf.
+    {"access-references", "no"},
+    {"demuxer-lavf-o", "protocol_whitelist=[file]"},
     {"input-default-bindings", "no"},
     {"input-vo-keyboard", "no"},
     {"input-cursor", "no"},

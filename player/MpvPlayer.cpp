@@ -20,6 +20,8 @@ namespace {
 constexpr int kRefreshMs = 100;
 // How often a player without sound output looks for one again.
 constexpr int kSoundRetryMs = 2000;
+// Longer than any seek in a local file takes, the deepest in a long VBR file included.
+constexpr int kSeekGiveUpMs = 5000;
 constexpr double kVolumeStep = 5.0;
 constexpr double kMaxVolume = 100.0;
 
@@ -58,6 +60,10 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
             [this] { carryOut(m_placement.speedChangeOver()); });
     m_soundRetry.setInterval(kSoundRetryMs);
     connect(&m_soundRetry, &QTimer::timeout, this, [this] { m_core->reloadAudioOutput(); });
+    m_seekWatch.setSingleShot(true);
+    m_seekWatch.setInterval(kSeekGiveUpMs);
+    connect(&m_seekWatch, &QTimer::timeout, this,
+            [this] { carryOut(m_placement.seekAbandoned(now())); });
     m_clickTimer.setSingleShot(true);
     m_clickTimer.setInterval(QApplication::doubleClickInterval());
     connect(&m_clickTimer, &QTimer::timeout, this, &MpvPlayer::togglePlay);
@@ -208,10 +214,15 @@ void MpvPlayer::onPropertyChanged(ObservedProperty property, const QVariant &val
             m_placement.pictureClock(value.toDouble(), now());
         break;
     case ObservedProperty::Duration:
+        // Until the core has begun the new file, what it tells is of the one replaced.
+        if (m_loadsStarted != m_loadsAsked)
+            break;
         if (m_content == Content::Ready || m_content == Content::Loading)
             m_placement.setDuration(value.isValid() ? value.toDouble() : 0.0);
         break;
     case ObservedProperty::EofReached:
+        if (m_loadsStarted != m_loadsAsked)
+            break;
         m_placement.setAtEnd(value.toBool());
         if (m_placement.isAtEnd() && m_content == Content::Ready) {
             m_placement.restAtEnd(now());
@@ -269,6 +280,8 @@ void MpvPlayer::askForClock()
 void MpvPlayer::onPlaybackRestarted()
 {
     carryOut(m_placement.restarted(now()));
+    if (!m_placement.awaitsRestart())
+        m_seekWatch.stop();
 }
 
 void MpvPlayer::carryOut(const PlacementActions &actions)
@@ -277,6 +290,7 @@ void MpvPlayer::carryOut(const PlacementActions &actions)
         if (const auto *seek = std::get_if<SeekTo>(&action)) {
             m_core->command({MpvName::Seek, secondsArgument(seek->aim), MpvName::SeekAbsoluteExact},
                             seek->id);
+            m_seekWatch.start();
         } else if (const auto *change = std::get_if<ChangeSpeed>(&action)) {
             m_core->setDouble(MpvName::Speed, change->speed);
             m_speedChangeTimer.start(change->lasting);

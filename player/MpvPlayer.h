@@ -87,6 +87,9 @@ private:
     QTimer m_clockPoll;
     // Asks for a sound output again while the file plays on without one.
     QTimer m_soundRetry;
+    // Gives up a seek that never restarts playback, so the position read cannot stay
+    // held at its target for good.
+    QTimer m_seekWatch;
 
     Content m_content = Content::Empty;
     PlayState m_state = Stopped;

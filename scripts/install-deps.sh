@@ -24,11 +24,12 @@ package_packages=(
   dpkg-dev fakeroot file
 )
 # The tests and the benchmark: media made on the spot, a private X server and sound server,
-# screenshots, the desktop's checks of the installed entry and metainfo.
+# screenshots, the desktop's checks of the installed entry and metainfo, and setpriv to open
+# a file as an unprivileged user.
 test_packages=(
   mpv ffmpeg espeak-ng sox
   xvfb xauth x11-utils pulseaudio pulseaudio-utils
-  imagemagick dbus
+  imagemagick dbus util-linux
   desktop-file-utils appstream
 )
 

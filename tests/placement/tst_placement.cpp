@@ -304,6 +304,31 @@ private slots:
         QCOMPARE(core.seeks(), 1);
         QVERIFY(!core.placement.isAtEnd());
     }
+
+    // A seek the core never restarts from (the file went away under it): held, the position
+    // read would run on from the target for good; given up, it follows the core again.
+    void abandonedSeek()
+    {
+        using std::chrono::milliseconds;
+        Placement placement(Placement::Track::Translation);
+        const Placement::TimePoint t = Placement::TimePoint{} + std::chrono::seconds(100);
+        placement.setDuration(600.0);
+        placement.loaded(std::nullopt, t);
+        placement.setPlaying(true);
+        placement.setRunning(true, t);
+        placement.place(300.0, t);
+        const Placement::TimePoint later = t + milliseconds(6000);
+        placement.audioClock(12.0, later);
+        QVERIFY(placement.awaitsRestart());
+        QVERIFY(placement.position(later) > 305.0);
+
+        const PlacementActions actions = placement.seekAbandoned(later);
+        QVERIFY(!placement.awaitsRestart());
+        QVERIFY(!actions.empty() && std::holds_alternative<AskClock>(actions.back()));
+        for (int i = 0; i < 8; ++i)
+            placement.audioClock(12.0 + 0.025 * i, later + milliseconds(25 * i));
+        QVERIFY(std::abs(placement.position(later + milliseconds(200)) - 12.2) < kInStep);
+    }
 };
 
 QTEST_APPLESS_MAIN(PlacementTest)
