@@ -79,6 +79,34 @@ private slots:
         QVERIFY(!property(QStringLiteral("CanPlay")).toBool());
     }
 
+    void quitJustAfterAFilmOpens_data()
+    {
+        QTest::addColumn<int>("afterMs");
+        for (int ms : {0, 150, 300, 500, 800, 1200})
+            QTest::addRow("%d ms after the window is up", ms) << ms;
+    }
+
+    // The desktop's Quit (as from the window's close button) while the film's picture
+    // output is still starting on the core's own thread: the program ends at once and
+    // cleanly, with the core ending after the window, not in one that is gone.
+    void quitJustAfterAFilmOpens()
+    {
+        QFETCH(int, afterMs);
+        start({film, translation});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !property(QStringLiteral("DesktopEntry"), QStringLiteral("org.mpris.MediaPlayer2"))
+                 .isNull(),
+            20000);
+        QTest::qWait(afterMs);
+        client->call(QDBusMessage::createMethodCall(busName, mprisPath,
+                                                    QStringLiteral("org.mpris.MediaPlayer2"),
+                                                    QStringLiteral("Quit")),
+                     QDBus::Block, 5000);
+        QVERIFY(program.waitForFinished(5000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
     // A mistake on the command line is told on the terminal; no window opens.
     void refusesAnUnknownOption()
     {
