@@ -4,6 +4,7 @@
 #include "app/MprisWiring.h"
 #include "app/QtOpenFileDialog.h"
 #include "app/ScreenSaverWiring.h"
+#include "app/TerminationRequests.h"
 #include "player/MediaPlayerFactory.h"
 #include "recent/RecentPairsStore.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char *argv[])
     // window runs through XWayland. A platform the user names still wins.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Before the toolkit and the players start their threads.
+    TerminationRequests::holdBackInEveryThread();
     QApplication app(argc, argv);
     // Read again without the toolkit's own options (-display, -style ...), which it took.
     const CommandLine commandLine = parseCommandLine(app.arguments().mid(1), QDir::currentPath());
@@ -61,5 +64,6 @@ int main(int argc, char *argv[])
     const QDBusConnection bus = QDBusConnection::sessionBus();
     ScreenSaverWiring screenSaver(form, bus);
     MprisWiring mediaControls(form, bus, QGuiApplication::desktopFileName());
+    TerminationRequests terminationRequests(form);
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QUrl>
+#include <csignal>
 
 namespace {
 const QString busName = QStringLiteral("org.mpris.MediaPlayer2.voxtandem");
@@ -102,6 +103,25 @@ private slots:
                                                     QStringLiteral("org.mpris.MediaPlayer2"),
                                                     QStringLiteral("Quit")),
                      QDBus::Block, 5000);
+        QVERIFY(program.waitForFinished(5000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    void endsWhenTheSessionEndsIt_data()
+    {
+        QTest::addColumn<bool>("interrupt");
+        QTest::newRow("SIGTERM, as at logout") << false;
+        QTest::newRow("SIGINT, as from the terminal") << true;
+    }
+
+    // Closed as by its close button: a clean end, not the signal's own.
+    void endsWhenTheSessionEndsIt()
+    {
+        QFETCH(bool, interrupt);
+        start({film, translation});
+        QTRY_VERIFY_WITH_TIMEOUT(property(QStringLiteral("CanPlay")).toBool(), 20000);
+        ::kill(static_cast<pid_t>(program.processId()), interrupt ? SIGINT : SIGTERM);
         QVERIFY(program.waitForFinished(5000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
