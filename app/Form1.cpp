@@ -9,6 +9,7 @@
 #include "sync/AutoAdjust.h"
 #include "sync/Differential.h"
 #include "sync/FullScreenFollow.h"
+#include "sync/PairStepKeeper.h"
 #include "sync/PlayerReadings.h"
 #include "sync/TranslationPlace.h"
 
@@ -33,7 +34,8 @@ constexpr double noPosition = MediaPlayerControl::NoPosition;
 Form1::Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialog,
              std::unique_ptr<RecentPairsStore> recentPairs, QWidget *parent)
     : QMainWindow(parent), ui(buildForm1Layout(*this, makePlayer)), CommonDialog1(makeDialog(this)),
-      recentStore(std::move(recentPairs)), recentMenu(new RecentMenu(*ui.mnuRecent))
+      recentStore(std::move(recentPairs)), recentMenu(new RecentMenu(*ui.mnuRecent)),
+      pairStep(new PairStepKeeper(state, *ui.MediaPlayer1, *ui.MediaPlayer2, this))
 {
     connectHandlers();
     Form_Load();
@@ -201,6 +203,7 @@ void Form1::btnPlay_Click()
         ui.MediaPlayer1->play();
     if (state.translationOpen)
         ui.MediaPlayer2->play();
+    pairStep->pairStarted();
 }
 
 void Form1::btnPause_Click()
@@ -209,6 +212,7 @@ void Form1::btnPause_Click()
         ui.MediaPlayer1->pause();
     if (state.translationOpen)
         ui.MediaPlayer2->pause();
+    pairStep->pairPaused();
 }
 
 void Form1::btnStop_Click()
@@ -221,6 +225,7 @@ void Form1::btnStop_Click()
         ui.MediaPlayer2->stop();
         ui.MediaPlayer2->setProperty15(0.0);
     }
+    pairStep->pairStopped();
 }
 
 void Form1::btnFullScreen_Click()
@@ -378,6 +383,14 @@ void Form1::Timer2_Tick()
 void Form1::MediaPlayer1_PlayStateChanged(int /*oldState*/, int newState)
 {
     followMoviePlayState(newState, state, *ui.MediaPlayer1, *ui.MediaPlayer2);
+    // The follow has just set the translation going or paused it with the film.
+    if (ui.MediaPlayer1->getDisplaySize() != MediaPlayerControl::FullScreen ||
+        !state.translationOpen)
+        return;
+    if (newState == MediaPlayerControl::Playing)
+        pairStep->pairStarted();
+    else if (newState == MediaPlayerControl::Paused)
+        pairStep->pairPaused();
 }
 
 void Form1::MediaPlayer1_PositionChanged(double /*oldPosition*/, double /*newPosition*/)

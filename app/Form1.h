@@ -17,6 +17,7 @@
 // Makes the open-file dialog with the main window as its owner.
 using OpenFileDialogMaker = std::function<std::unique_ptr<OpenFileDialog>(QWidget *owner)>;
 
+class PairStepKeeper;
 class RecentMenu;
 
 // The main window and the whole program behind it: every event is answered by one handler
@@ -116,5 +117,7 @@ private:
     // The list while no store keeps it.
     QList<RecentPair> unstoredRecentPairs;
     RecentMenu *recentMenu = nullptr;
+    // Keeps the pair in step across Play, Pause and Stop.
+    PairStepKeeper *pairStep = nullptr;
     QPointer<FindOffsetDialog> Find_Dialog;
 };

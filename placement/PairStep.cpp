@@ -1,0 +1,51 @@
+#include "placement/PairStep.h"
+
+#include <cmath>
+
+void PairStep::paused(double offsetRead)
+{
+    // A pause that follows a start keeps the offset that start was watched to: reading it
+    // anew each time would let what each correction leaves add up over many pauses.
+    if (!m_kept)
+        m_kept = offsetRead;
+    m_lookAt.reset();
+}
+
+void PairStep::stopped()
+{
+    m_kept.reset();
+    m_lookAt.reset();
+}
+
+void PairStep::moved()
+{
+    m_kept.reset();
+    m_lookAt.reset();
+}
+
+void PairStep::started(double offsetRead, TimePoint now)
+{
+    // Play pressed while the pair already plays (the window's button in full screen, after
+    // the follow has started the translation) changes nothing.
+    if (m_lookAt)
+        return;
+    if (!m_kept)
+        m_kept = offsetRead;
+    m_corrections = 0;
+    m_lookAt = now + kSettle;
+}
+
+std::optional<double> PairStep::look(double offsetRead, bool bothPlaying, TimePoint now)
+{
+    if (!m_lookAt || now < *m_lookAt || !m_kept)
+        return std::nullopt;
+    m_lookAt.reset();
+    if (!bothPlaying)
+        return std::nullopt;
+    const double slip = offsetRead - *m_kept;
+    if (std::abs(slip) <= kInStep || std::abs(slip) > kTransitionSlip)
+        return std::nullopt;
+    if (++m_corrections < kMaxCorrections)
+        m_lookAt = now + kRecheck;
+    return m_kept;
+}

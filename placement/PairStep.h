@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+// The offset between the film and the translation as heard, kept across the pair's own
+// transitions: Play, Pause and Stop from the window, and the film paused or resumed in full
+// screen with the translation following it.
+//
+// Each player starts and stops its sound a little apart from the other (the film waits for
+// its picture; a core takes its pause a moment after it is asked), so every transition
+// leaves the pair up to a few ms further apart than before, and a film paused a hundred
+// times would lose tens of ms. The pair therefore keeps the offset it had when it was
+// paused (or, at a first start, the one its positions read while they stood) and, once both
+// players' clocks have settled after the start, puts the translation back at it. What is
+// left is small, so the player makes it up by the inaudible change of speed every small
+// placement uses.
+//
+// Anything that moves either player on its own (its own seek bar, a rule's placement, a
+// jump the film announces) makes the offset it leaves the one to keep from then on; a
+// player paused or stopped on its own is left alone.
+//
+// Offsets are translation minus speed x film. Nothing here reads a clock: the time comes
+// in with every call.
+class PairStep {
+public:
+    using Clock = std::chrono::steady_clock;
+    using TimePoint = Clock::time_point;
+
+    // After both are set going, their clocks have seven reports each and the film's sound
+    // has caught up with its picture by this time.
+    static constexpr std::chrono::milliseconds kSettle{600};
+    // A correction's change of speed (at most half a second) and the player's own look at
+    // it are over by this time.
+    static constexpr std::chrono::milliseconds kRecheck{1200};
+    // Closer than this the placement would not act: the pair is in step.
+    static constexpr double kInStep = 0.0005;
+    // A transition loses a few ms; a pair further off than this was moved by something
+    // that did not say so, and is not dragged back.
+    static constexpr double kTransitionSlip = 0.1;
+    static constexpr int kMaxCorrections = 3;
+
+    // Both players were paused together; offsetRead is what their positions read now.
+    void paused(double offsetRead);
+    // Both went back to their start: the next start keeps what they read there.
+    void stopped();
+    // One of them jumped, or was placed by a rule.
+    void moved();
+    // Both were set going together; offsetRead is what their positions read just before.
+    void started(double offsetRead, TimePoint now);
+
+    // When the pair should next be looked at, while a start is being watched.
+    std::optional<TimePoint> nextLook() const { return m_lookAt; }
+    // A look at the pair: the offset to place the translation at, or nothing to do.
+    // bothPlaying is false when either player was paused or stopped on its own since.
+    std::optional<double> look(double offsetRead, bool bothPlaying, TimePoint now);
+
+    std::optional<double> keptOffset() const { return m_kept; }
+
+private:
+    std::optional<double> m_kept;
+    std::optional<TimePoint> m_lookAt;
+    int m_corrections = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "placement/PairStep.h"
+
+#include <QObject>
+#include <QTimer>
+
+struct PlaybackState;
+class MediaPlayerControl;
+
+// Carries out PairStep for the window's two players: reads their offset at the pair's
+// transitions, looks at it once both have settled after a start, and places the
+// translation when the pair has slipped. Whoever pauses, starts or stops both players
+// together (the window's buttons, the full-screen follow) says so here, after calling the
+// players in their own order, film first.
+class PairStepKeeper : public QObject {
+    Q_OBJECT
+public:
+    PairStepKeeper(const PlaybackState &state, MediaPlayerControl &movie,
+                   MediaPlayerControl &translation, QObject *parent);
+
+    void pairPaused();
+    void pairStarted();
+    void pairStopped();
+
+private:
+    // Translation minus speed x film as the players read now; nothing without both positions.
+    std::optional<double> offsetRead() const;
+    void onJump();
+    void onLook();
+    void scheduleLook();
+
+    const PlaybackState &m_state;
+    MediaPlayerControl &m_movie;
+    MediaPlayerControl &m_translation;
+    PairStep m_step;
+    QTimer m_lookTimer;
+    // The players' states as they announced them.
+    int m_movieState = 0;
+    int m_translationState = 0;
+    // Set while this places the translation, whose jump it announces is this one's own.
+    bool m_placing = false;
+};

@@ -1,0 +1,129 @@
+#include "placement/PairStep.h"
+
+#include <QTest>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using TimePoint = PairStep::TimePoint;
+
+TimePoint at(double seconds)
+{
+    return TimePoint{} + std::chrono::duration_cast<PairStep::Clock::duration>(
+                             std::chrono::duration<double>(seconds));
+}
+
+// One thing happening to the pair. offset is what the players read (translation minus
+// film); a look expects a placement at `expect`, or none where it is NaN.
+struct Step {
+    enum Op { Pause, Stop, Move, Start, Look } op;
+    double at = 0.0;
+    double offset = 0.0;
+    double expect = std::nan("");
+    bool bothPlaying = true;
+};
+
+constexpr double none = std::numeric_limits<double>::quiet_NaN();
+
+Step pause(double offset)
+{
+    return {Step::Pause, 0.0, offset};
+}
+Step start(double at, double offset)
+{
+    return {Step::Start, at, offset};
+}
+Step look(double at, double offset, double expect, bool bothPlaying = true)
+{
+    return {Step::Look, at, offset, expect, bothPlaying};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<Step>)
+
+// The pair's offset across its transitions, on readings given with the time they are taken.
+class PairStepTest : public QObject {
+    Q_OBJECT
+private slots:
+    void transitions_data()
+    {
+        QTest::addColumn<std::vector<Step>>("steps");
+        QTest::newRow("a start from in-step positions is put back in step once settled")
+            << std::vector<Step>{start(10.0, 0.0), look(10.3, 0.004, none), look(10.6, 0.004, 0.0),
+                                 look(11.8, 0.0002, none)};
+        QTest::newRow("a resume restores the offset heard at the pause")
+            << std::vector<Step>{pause(-3.7), start(20.0, -3.7), look(20.6, -3.6941, -3.7)};
+        QTest::newRow("a slip behind is made up as one ahead")
+            << std::vector<Step>{pause(2.5), start(0.0, 2.5), look(0.6, 2.493, 2.5)};
+        // Each correction may leave up to the placement's own tolerance; taking the
+        // offset anew at every pause would let that wander off over a hundred pauses.
+        QTest::newRow("what corrections leave does not add up over pauses")
+            << std::vector<Step>{pause(1.0),    start(0.0, 1.0),     look(0.6, 1.0004, none),
+                                 pause(1.0004), start(5.0, 1.0004),  look(5.6, 1.0008, 1.0),
+                                 pause(1.0001), start(9.0, 1.0001),  look(9.6, 0.9996, none),
+                                 pause(0.9996), start(12.0, 0.9996), look(12.6, 0.9992, 1.0)};
+        QTest::newRow("a jump in between makes the new offset the one kept") << std::vector<Step>{
+            pause(1.0), {Step::Move}, pause(4.0), start(0.0, 4.0), look(0.6, 4.003, 4.0)};
+        QTest::newRow("a stop forgets: the next start keeps what the positions read there")
+            << std::vector<Step>{pause(1.0), {Step::Stop}, start(0.0, 0.0), look(0.6, 0.003, 0.0)};
+        QTest::newRow("a player paused on its own is left alone") << std::vector<Step>{
+            start(0.0, 0.0), look(0.6, 0.02, none, false), look(1.8, 0.02, none)};
+        QTest::newRow("a pair far off was moved by something else and is not dragged back")
+            << std::vector<Step>{start(0.0, 0.0), look(0.6, 0.5, none)};
+        QTest::newRow("a correction is looked at again, three times at most") << std::vector<Step>{
+            start(0.0, 0.0),       look(0.6, 0.004, 0.0), look(1.5, 0.004, none),
+            look(1.8, 0.004, 0.0), look(3.0, 0.002, 0.0), look(4.2, 0.002, none)};
+        QTest::newRow("Play while the pair plays changes nothing")
+            << std::vector<Step>{start(0.0, 0.0), start(0.4, 0.3), look(0.6, 0.003, 0.0)};
+        QTest::newRow("a pause ends the watch of the start before")
+            << std::vector<Step>{start(0.0, 0.0), pause(0.001), look(0.6, 0.003, none)};
+    }
+
+    void transitions()
+    {
+        QFETCH(std::vector<Step>, steps);
+        PairStep step;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const Step &s = steps[i];
+            switch (s.op) {
+            case Step::Pause:
+                step.paused(s.offset);
+                break;
+            case Step::Stop:
+                step.stopped();
+                break;
+            case Step::Move:
+                step.moved();
+                break;
+            case Step::Start:
+                step.started(s.offset, at(s.at));
+                break;
+            case Step::Look: {
+                const std::optional<double> placed = step.look(s.offset, s.bothPlaying, at(s.at));
+                const QString where = QStringLiteral("step %1").arg(i);
+                if (std::isnan(s.expect))
+                    QVERIFY2(!placed, qPrintable(where + QStringLiteral(": placed at ") +
+                                                 QString::number(placed.value_or(0.0))));
+                else
+                    QVERIFY2(placed && std::abs(*placed - s.expect) < 1e-9,
+                             qPrintable(where + QStringLiteral(": no placement or elsewhere")));
+                break;
+            }
+            }
+        }
+    }
+
+    void noLookAfterTheLastCorrection()
+    {
+        PairStep step;
+        step.started(0.0, at(0.0));
+        QVERIFY(step.nextLook() == std::optional<TimePoint>(at(0.0) + PairStep::kSettle));
+        QVERIFY(step.look(0.0001, true, at(0.6)) == std::nullopt);
+        QVERIFY(!step.nextLook());
+    }
+};
+
+QTEST_APPLESS_MAIN(PairStepTest)
+#include "tst_pairstep.moc"
