@@ -76,6 +76,8 @@ public:
 
 private:
     void seekExactly(double seconds, TimePoint now, PlacementActions &actions);
+    // A placement's own seek once more, where it was not heard: announced like any jump.
+    void seekAgain(double seconds, TimePoint now, PlacementActions &actions);
     void endSpeedChange(PlacementActions &actions);
     std::chrono::milliseconds changeSpeedBy(double gap, PlacementActions &actions);
     void checkLanding(TimePoint now, PlacementActions &actions);

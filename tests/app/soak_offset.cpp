@@ -20,6 +20,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -86,12 +87,50 @@ int main(int argc, char **argv)
                             translation->getPosition(), translation->getDuration()});
     });
 
+    // Every reading is checked against the one before: while a player plays its position
+    // goes on steadily, and jumps only where the player announces one.
+    int steps = 0;
+    qint64 filmAnnounced = -1000, translationAnnounced = -1000;
+    QObject::connect(movie, &MediaPlayerControl::positionChanged,
+                     [&] { filmAnnounced = clock.elapsed(); });
+    QObject::connect(translation, &MediaPlayerControl::positionChanged,
+                     [&] { translationAnnounced = clock.elapsed(); });
+    std::optional<Reading> previous;
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const Reading now{clock.elapsed(), movie->getPosition(), movie->getDuration(),
+                          translation->getPosition(), translation->getDuration()};
+        if (previous) {
+            const double elapsed = static_cast<double>(now.ms - previous->ms) / 1000.0;
+            const auto stepped = [&](double before, double after, qint64 announced) {
+                return std::abs(after - before - elapsed) > 0.02 && now.ms - announced > 50;
+            };
+            if (stepped(previous->film, now.film, filmAnnounced)) {
+                ++steps;
+                std::printf("  film reading stepped from %.4f to %.4f in %.3f s at %lld ms\n",
+                            previous->film, now.film, elapsed, static_cast<long long>(now.ms));
+            }
+            if (stepped(previous->translation, now.translation, translationAnnounced)) {
+                ++steps;
+                std::printf("  translation reading stepped from %.4f to %.4f in %.3f s at %lld "
+                            "ms\n",
+                            previous->translation, now.translation, elapsed,
+                            static_cast<long long>(now.ms));
+            }
+        }
+        previous = now;
+    });
+
     int lost = 0;
     int misplaced = 0;
     for (int round = 1; round <= rounds; ++round) {
         click(form, "btnStop");
         click(form, "btnPlay");
-        QTest::qWait(3000);
+        QTest::qWait(1000);
+        previous.reset();
+        watch.start(5);
+        QTest::qWait(2500);
         translation->setPosition(movie->getPosition() - 3.0);
         QTest::qWait(1500);
         click(form, "btnRemember");
@@ -108,6 +147,7 @@ int main(int argc, char **argv)
         click(form, "btnSynchronization");
         QTest::qWait(900);
         poll.stop();
+        watch.stop();
         const double kept = form.playbackState().rememberedDifferential;
         const double offset = translation->getPosition() - movie->getPosition();
         const bool keptOffset = kept == remembered;
@@ -137,6 +177,8 @@ int main(int argc, char **argv)
         }
         std::fflush(stdout);
     }
-    std::printf("%d rounds: %d offsets lost, %d placed elsewhere\n", rounds, lost, misplaced);
-    return lost + misplaced == 0 ? 0 : 1;
+    std::printf("%d rounds: %d offsets lost, %d placed elsewhere, %d unannounced steps of a "
+                "reading\n",
+                rounds, lost, misplaced, steps);
+    return lost + misplaced + steps == 0 ? 0 : 1;
 }

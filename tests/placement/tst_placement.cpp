@@ -190,7 +190,8 @@ private slots:
         QTest::newRow("lands on the next picture") << film(0.04) << 1;
         QTest::newRow("then slips a picture later") << film(0.04, 0.4, 0.04) << 2;
         QTest::newRow("then slips a picture earlier") << film(0.04, 0.4, -0.04) << 2;
-        QTest::newRow("slips after it is no longer watched") << film(0.04, 2.5, 0.04) << 1;
+        // Its reports then move the position read on by a picture, and that is a jump too.
+        QTest::newRow("slips after it is no longer watched") << film(0.04, 2.5, 0.04) << 2;
     }
 
     void filmReadsWhereItIsHeard()
