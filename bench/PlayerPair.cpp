@@ -22,8 +22,8 @@ constexpr int filmHeight = 337;
 PlayerPair::PlayerPair(QWidget *parent)
     : QWidget(parent), movie_(createMediaPlayer(MediaKind::Video, this)),
       translation_(createMediaPlayer(MediaKind::AudioOnly, this)),
-      keeper_(new PairStepKeeper(state_, *movie_, *translation_, this)), autoTimer_(new QTimer(this)),
-      readTimer_(new QTimer(this))
+      keeper_(new PairStepKeeper(state_, *movie_, *translation_, this)),
+      autoTimer_(new QTimer(this)), readTimer_(new QTimer(this))
 {
     auto *layout = new QVBoxLayout(this);
     movie_->setFixedSize(filmWidth, filmHeight);

@@ -140,19 +140,14 @@ constexpr double beforePause = 0.3;
 ScenarioResult notOpened(const std::string &label, const ScenarioRunner::Track &film,
                          const ScenarioRunner::Track &translation)
 {
-    return {label,
-            film.media.name,
-            translation.media.name,
-            ScenarioResult::Kind::Placement,
-            {},
-            "files did not open"};
+    return {label, film.media.name,     translation.media.name, ScenarioResult::Kind::Placement,
+            {},    "files did not open"};
 }
 
 } // namespace
 
 std::vector<ScenarioResult> ScenarioRunner::playFromStart(const Track &film,
-                                                          const Track &translation,
-                                                          int playSeconds)
+                                                          const Track &translation, int playSeconds)
 {
     const std::string label = "Play from the start";
     std::cerr << "  " << label << ", then Stop and Play: " << film.media.name << " + "
@@ -179,6 +174,16 @@ std::vector<ScenarioResult> ScenarioRunner::playFromStart(const Track &film,
     PlayerPair::waitSeconds(playSeconds);
     const double end = SinkRecorder::steadyNow();
     recorder.stop();
+    if (options_.detail) {
+        // What both players read around the Stop and the Play after it.
+        double shown = 0.0;
+        for (const auto &r : pair.readings())
+            if (r.at > stoppedAt - 0.3 && r.at < stoppedAt + 3.0 && r.at - shown >= 0.1) {
+                shown = r.at;
+                std::cerr << "    read at " << r.at - stoppedAt << " s: film " << r.film
+                          << ", translation " << r.translation << "\n";
+            }
+    }
     const auto &placements = pair.placements();
     return {{label, film.media.name, translation.media.name, ScenarioResult::Kind::Placement,
              measure(film, translation, recorder, placements, 0, 1, stoppedAt - beforePause,
@@ -193,10 +198,9 @@ std::vector<ScenarioResult> ScenarioRunner::pauseCycles(const Track &film, const
                                                         int cycles, bool fullScreen,
                                                         int playSeconds)
 {
-    const std::string how = std::to_string(cycles) +
-                            (fullScreen ? " pauses of the full-screen film" : " Pause/Play (window)");
-    std::cerr << "  " << how << ": " << film.media.name << " + " << translation.media.name
-              << "\n";
+    const std::string how = std::to_string(cycles) + (fullScreen ? " pauses of the full-screen film"
+                                                                 : " Pause/Play (window)");
+    std::cerr << "  " << how << ": " << film.media.name << " + " << translation.media.name << "\n";
     SinkRecorder recorder;
     recorder.start(options_.sink);
     PlayerPair pair;
@@ -242,14 +246,13 @@ std::vector<ScenarioResult> ScenarioRunner::pauseCycles(const Track &film, const
     const double end = SinkRecorder::steadyNow();
     recorder.stop();
     const auto &placements = pair.placements();
-    return {{"Before " + how, film.media.name, translation.media.name,
-             ScenarioResult::Kind::Placement,
-             measure(film, translation, recorder, placements, synchronized, synchronized + 1,
-                     firstPause - beforePause, pair.readings()),
-             ""},
-            {"After " + how, film.media.name, translation.media.name,
-             ScenarioResult::Kind::Placement,
-             measure(film, translation, recorder, placements, lastResume, lastResume + 1, end,
-                     pair.readings()),
-             ""}};
+    return {
+        {"Before " + how, film.media.name, translation.media.name, ScenarioResult::Kind::Placement,
+         measure(film, translation, recorder, placements, synchronized, synchronized + 1,
+                 firstPause - beforePause, pair.readings()),
+         ""},
+        {"After " + how, film.media.name, translation.media.name, ScenarioResult::Kind::Placement,
+         measure(film, translation, recorder, placements, lastResume, lastResume + 1, end,
+                 pair.readings()),
+         ""}};
 }

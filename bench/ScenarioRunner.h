@@ -23,8 +23,7 @@ public:
     // play; then, if followSeconds > 0, move the film in full screen and play on.
     std::vector<ScenarioResult> rememberAndSynchronize(const Track &film, const Track &translation,
                                                        double roughOffset, int playSeconds,
-                                                       int followSeconds,
-                                                       const std::string &label);
+                                                       int followSeconds, const std::string &label);
     // Auto every second while the tracks are already in step.
     ScenarioResult autoWhileInStep(const Track &film, const Track &translation, int seconds);
 
@@ -34,8 +33,8 @@ public:
     // Brought in step by Synchronization, then paused and resumed `cycles` times, from the
     // window's buttons or as the film in full screen that the translation follows: the
     // offset heard before the first pause and after the last resume.
-    std::vector<ScenarioResult> pauseCycles(const Track &film, const Track &translation,
-                                            int cycles, bool fullScreen, int playSeconds);
+    std::vector<ScenarioResult> pauseCycles(const Track &film, const Track &translation, int cycles,
+                                            bool fullScreen, int playSeconds);
 
 private:
     const BenchOptions &options_;

@@ -146,8 +146,9 @@ int main(int argc, char **argv)
             // MP3, and the pair that stands for all.
             const auto &mpegFilm = films.front();
             for (int round = 0; round < options.startRounds; ++round) {
-                for (const auto &r : runner.playFromStart(mpegFilm, translations[1 % translations.size()],
-                                                          options.matrixPlaySeconds))
+                for (const auto &r :
+                     runner.playFromStart(mpegFilm, translations[1 % translations.size()],
+                                          options.matrixPlaySeconds))
                     report.add(r);
                 for (const auto &r :
                      runner.playFromStart(film, translation, options.matrixPlaySeconds))

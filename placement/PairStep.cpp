@@ -1,6 +1,14 @@
 #include "placement/PairStep.h"
 
+#include <algorithm>
 #include <cmath>
+
+double PairStep::standingOffset(double film, double translation, double speed)
+{
+    if (std::abs(film) <= kAtStart && std::abs(translation) <= kAtStart)
+        return 0.0;
+    return translation - speed * film;
+}
 
 void PairStep::paused(double offsetRead)
 {
@@ -9,18 +17,21 @@ void PairStep::paused(double offsetRead)
     if (!m_kept)
         m_kept = offsetRead;
     m_lookAt.reset();
+    m_samples.clear();
 }
 
 void PairStep::stopped()
 {
     m_kept.reset();
     m_lookAt.reset();
+    m_samples.clear();
 }
 
 void PairStep::moved()
 {
     m_kept.reset();
     m_lookAt.reset();
+    m_samples.clear();
 }
 
 void PairStep::started(double offsetRead, TimePoint now)
@@ -40,9 +51,18 @@ std::optional<double> PairStep::look(double offsetRead, bool bothPlaying, TimePo
     if (!m_lookAt || now < *m_lookAt || !m_kept)
         return std::nullopt;
     m_lookAt.reset();
-    if (!bothPlaying)
+    if (!bothPlaying) {
+        m_samples.clear();
         return std::nullopt;
-    const double slip = offsetRead - *m_kept;
+    }
+    m_samples.push_back(offsetRead);
+    if (m_samples.size() < static_cast<std::size_t>(kSamples)) {
+        m_lookAt = now + kSampleEvery;
+        return std::nullopt;
+    }
+    std::nth_element(m_samples.begin(), m_samples.begin() + kSamples / 2, m_samples.end());
+    const double slip = m_samples[kSamples / 2] - *m_kept;
+    m_samples.clear();
     if (std::abs(slip) <= kInStep || std::abs(slip) > kTransitionSlip)
         return std::nullopt;
     if (++m_corrections < kMaxCorrections)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 // The offset between the film and the translation as heard, kept across the pair's own
 // transitions: Play, Pause and Stop from the window, and the film paused or resumed in full
@@ -39,6 +40,17 @@ public:
     // that did not say so, and is not dragged back.
     static constexpr double kTransitionSlip = 0.1;
     static constexpr int kMaxCorrections = 3;
+    // One reading of the two clocks may be a few tenths of a ms off; a look goes by the
+    // median of this many, taken this far apart.
+    static constexpr int kSamples = 5;
+    static constexpr std::chrono::milliseconds kSampleEvery{100};
+    // Players standing no further in than this are both at their start.
+    static constexpr double kAtStart = 0.05;
+
+    // The offset of two players that stand (paused or stopped) at these positions. Both at
+    // their start are in step at 0, whatever each reads there: a file's first sound may be
+    // stamped a few ms into it (an encoder's priming), and the player stands on that.
+    static double standingOffset(double film, double translation, double speed);
 
     // Both players were paused together; offsetRead is what their positions read now.
     void paused(double offsetRead);
@@ -54,6 +66,8 @@ public:
     // A look at the pair: the offset to place the translation at, or nothing to do.
     // bothPlaying is false when either player was paused or stopped on its own since.
     std::optional<double> look(double offsetRead, bool bothPlaying, TimePoint now);
+    // Whether a look has begun taking its readings and wants more before it decides.
+    bool isSampling() const { return !m_samples.empty(); }
 
     std::optional<double> keptOffset() const { return m_kept; }
 
@@ -61,4 +75,5 @@ private:
     std::optional<double> m_kept;
     std::optional<TimePoint> m_lookAt;
     int m_corrections = 0;
+    std::vector<double> m_samples;
 };

@@ -1,4 +1,5 @@
 #include "placement/Placement.h"
+
 #include "placement/SeekTarget.h"
 
 #include <algorithm>
@@ -80,6 +81,16 @@ PlacementActions Placement::pause(TimePoint now)
     m_landing.reset();
     m_filmLine.reset();
     m_clock.setRunning(false, now);
+    return actions;
+}
+
+PlacementActions Placement::stop(TimePoint now)
+{
+    // Stopped first: a seek made while playing is looked at once the sound goes on, where
+    // it is due the time since the seek later, and the time stopped would count as played.
+    PlacementActions actions = pause(now);
+    m_playing = false;
+    seekExactly(0.0, now, actions);
     return actions;
 }
 

@@ -38,9 +38,18 @@ std::optional<double> PairStepKeeper::offsetRead() const
     return translation - translationPlace(movie, 0.0, m_state.translationSpeed);
 }
 
+std::optional<double> PairStepKeeper::standingOffsetRead() const
+{
+    const double movie = m_movie.getPosition();
+    const double translation = m_translation.getPosition();
+    if (!hasPosition(movie) || !hasPosition(translation))
+        return std::nullopt;
+    return PairStep::standingOffset(movie, translation, m_state.translationSpeed);
+}
+
 void PairStepKeeper::pairPaused()
 {
-    if (const auto offset = offsetRead())
+    if (const auto offset = standingOffsetRead())
         m_step.paused(*offset);
     else
         m_step.moved();
@@ -51,7 +60,7 @@ void PairStepKeeper::pairStarted()
 {
     if (!m_state.movieOpen || !m_state.translationOpen)
         return;
-    if (const auto offset = offsetRead())
+    if (const auto offset = standingOffsetRead())
         m_step.started(*offset, now());
     scheduleLook();
 }

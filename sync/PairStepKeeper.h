@@ -26,6 +26,8 @@ public:
 private:
     // Translation minus speed x film as the players read now; nothing without both positions.
     std::optional<double> offsetRead() const;
+    // The same for players that stand still: both at their start are in step at 0.
+    std::optional<double> standingOffsetRead() const;
     void onJump();
     void onLook();
     void scheduleLook();

@@ -49,6 +49,8 @@ public:
     void load();
     void play();
     void pause();
+    // The player's Stop: paused and back at the start.
+    void stop();
     void place(double seconds);
     // Lets simulated time run.
     void run(double seconds);

@@ -74,7 +74,7 @@ private slots:
             << std::vector<Step>{start(0.0, 0.0), look(0.6, 0.5, none)};
         QTest::newRow("a correction is looked at again, three times at most") << std::vector<Step>{
             start(0.0, 0.0),       look(0.6, 0.004, 0.0), look(1.5, 0.004, none),
-            look(1.8, 0.004, 0.0), look(3.0, 0.002, 0.0), look(4.2, 0.002, none)};
+            look(2.3, 0.004, 0.0), look(4.0, 0.002, 0.0), look(6.0, 0.002, none)};
         QTest::newRow("Play while the pair plays changes nothing")
             << std::vector<Step>{start(0.0, 0.0), start(0.4, 0.3), look(0.6, 0.003, 0.0)};
         QTest::newRow("a pause ends the watch of the start before")
@@ -101,7 +101,10 @@ private slots:
                 step.started(s.offset, at(s.at));
                 break;
             case Step::Look: {
-                const std::optional<double> placed = step.look(s.offset, s.bothPlaying, at(s.at));
+                // A look takes its readings at the pace it asks for; all read `offset`.
+                std::optional<double> placed = step.look(s.offset, s.bothPlaying, at(s.at));
+                while (step.isSampling() && step.nextLook())
+                    placed = step.look(s.offset, s.bothPlaying, *step.nextLook());
                 const QString where = QStringLiteral("step %1").arg(i);
                 if (std::isnan(s.expect))
                     QVERIFY2(!placed, qPrintable(where + QStringLiteral(": placed at ") +
@@ -120,8 +123,44 @@ private slots:
         PairStep step;
         step.started(0.0, at(0.0));
         QVERIFY(step.nextLook() == std::optional<TimePoint>(at(0.0) + PairStep::kSettle));
-        QVERIFY(step.look(0.0001, true, at(0.6)) == std::nullopt);
+        for (int i = 0; i < PairStep::kSamples; ++i)
+            QVERIFY(step.look(0.0001, true, *step.nextLook()) == std::nullopt);
         QVERIFY(!step.nextLook());
+    }
+
+    // One reading far off among the look's readings does not decide it.
+    void aLookGoesByTheMedianReading()
+    {
+        PairStep step;
+        step.started(0.0, at(0.0));
+        const double readings[] = {0.0001, 0.009, -0.0002, 0.0003, 0.0};
+        std::optional<double> placed;
+        for (double reading : readings)
+            placed = step.look(reading, true, *step.nextLook());
+        QVERIFY(!placed);
+    }
+
+    void standingAtTheStart_data()
+    {
+        QTest::addColumn<double>("film");
+        QTest::addColumn<double>("translation");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("offset");
+        QTest::newRow("a film whose sound is stamped 12 ms in, the translation at 0")
+            << 0.0124 << 0.0 << 1.0 << 0.0;
+        QTest::newRow("both at 0") << 0.0 << 0.0 << 1.001 << 0.0;
+        QTest::newRow("the translation put 3 s in") << 0.0124 << 3.0 << 1.0 << 2.9876;
+        QTest::newRow("both further in") << 10.0 << 12.5 << 1.0 << 2.5;
+        QTest::newRow("at speed") << 10.0 << 12.5 << 1.04 << 2.1;
+    }
+
+    void standingAtTheStart()
+    {
+        QFETCH(double, film);
+        QFETCH(double, translation);
+        QFETCH(double, speed);
+        QFETCH(double, offset);
+        QVERIFY(std::abs(PairStep::standingOffset(film, translation, speed) - offset) < 1e-9);
     }
 };
 
