@@ -18,8 +18,8 @@ std::vector<std::complex<double>> shapedTone(const std::vector<double> &envelope
 } // namespace
 
 BurstDetector::BurstDetector(const SignalLayout::Band &band)
-    : band_(band),
-      length_(static_cast<int>(std::lround(SignalLayout::toneLength * SignalLayout::sampleRate)))
+    : band_(band), length_(static_cast<int>(std::lround(SignalLayout::toneLength *
+                                                         SignalLayout::sampleRate)))
 {
     using namespace SignalLayout;
     envelope_.resize(static_cast<std::size_t>(length_));
@@ -58,7 +58,8 @@ double BurstDetector::matchedMagnitude(const float *at,
     return std::hypot(re, im);
 }
 
-bool BurstDetector::refine(const float *samples, std::size_t count, long coarse, Burst &burst) const
+bool BurstDetector::refine(const float *samples, std::size_t count, long coarse,
+                           Burst &burst) const
 {
     const long span = static_cast<long>(0.003 * SignalLayout::sampleRate);
     const long last = static_cast<long>(count) - length_ - 1;
@@ -160,7 +161,8 @@ std::vector<BurstDetector::Burst> BurstDetector::detect(const float *samples, st
         if (v < threshold)
             continue;
         bool isPeak = true;
-        for (long j = std::max(0L, i - length_); j < std::min(windows, i + length_) && isPeak; ++j)
+        for (long j = std::max(0L, i - length_); j < std::min(windows, i + length_) && isPeak;
+             ++j)
             isPeak = j < i ? sliding[static_cast<std::size_t>(j)] < v
                            : sliding[static_cast<std::size_t>(j)] <= v;
         if (!isPeak)

@@ -10,9 +10,10 @@ MpvReference::Run MpvReference::play(const std::string &film, const std::string 
     recorder.start(sink);
     ChildProcess mpv;
     run.startTime = SinkRecorder::steadyNow();
-    mpv.start({"mpv", "--no-config", "--really-quiet", "--ao=pulse", "--audio-device=pulse/" + sink,
-               "--geometry=454x337", "--force-window=yes", "--length=" + std::to_string(seconds),
-               "--audio-file=" + translation, "--lavfi-complex=[aid1][aid2]amix[ao]", film},
+    mpv.start({"mpv", "--no-config", "--really-quiet", "--ao=pulse",
+               "--audio-device=pulse/" + sink, "--geometry=454x337", "--force-window=yes",
+               "--length=" + std::to_string(seconds), "--audio-file=" + translation,
+               "--lavfi-complex=[aid1][aid2]amix[ao]", film},
               false);
     run.usage = mpv.wait();
     run.endTime = SinkRecorder::steadyNow();

@@ -16,8 +16,8 @@ constexpr int averageLength = 30;
 
 PilotTracker::PilotTracker(const float *samples, std::size_t count)
 {
-    const double w =
-        2.0 * std::numbers::pi * SignalLayout::pilotFrequency / SignalLayout::sampleRate;
+    const double w = 2.0 * std::numbers::pi * SignalLayout::pilotFrequency /
+                     SignalLayout::sampleRate;
     std::complex<double> phasor(1.0, 0.0);
     const std::complex<double> step = std::polar(1.0, -w);
     std::vector<std::complex<double>> stage(count);
