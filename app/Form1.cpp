@@ -193,14 +193,17 @@ void Form1::moveFilm(double seconds)
         return;
     ui.MediaPlayer1->setPosition(seconds);
     // In full screen the film's own notification has brought the translation along already.
-    if (ui.MediaPlayer1->getDisplaySize() != MediaPlayerControl::FullScreen)
+    if (ui.MediaPlayer1->getDisplaySize() != MediaPlayerControl::FullScreen) {
         followMovedMovie(state, differentialChoice(), *ui.MediaPlayer1, *ui.MediaPlayer2);
+        pairStep->pairMoved();
+    }
 }
 
 void Form1::btnPlay_Click()
 {
     if (state.movieOpen)
         ui.MediaPlayer1->play();
+    pairStep->pairStarting();
     if (state.translationOpen)
         ui.MediaPlayer2->play();
     pairStep->pairStarted();
@@ -276,6 +279,7 @@ DifferentialChoice Form1::differentialChoice() const
 void Form1::btnSynchronization_Click()
 {
     synchronize(state, differentialChoice(), *ui.MediaPlayer1, *ui.MediaPlayer2);
+    pairStep->pairMoved();
 }
 
 void Form1::mnuRememberON_Click()
@@ -321,6 +325,7 @@ void Form1::useFoundOffset(const finder::FindResult &found)
     takeFoundPlacement(state, found.offset, found.speed);
     if (speedChanges)
         playAtTranslationSpeed(state, *ui.MediaPlayer2);
+    pairStep->pairMoved();
     ui.Label4->setText(rememberedPrefix + positionText(state.rememberedDifferential));
     mnuRememberON_Click();
     // Synchronization drops an offset that falls outside the translation; while the movie
@@ -378,6 +383,7 @@ void Form1::mnuSec3_Click()
 void Form1::Timer2_Tick()
 {
     autoAdjust(state, *ui.MediaPlayer1, *ui.MediaPlayer2);
+    pairStep->pairMoved();
 }
 
 void Form1::MediaPlayer1_PlayStateChanged(int /*oldState*/, int newState)
@@ -396,6 +402,8 @@ void Form1::MediaPlayer1_PlayStateChanged(int /*oldState*/, int newState)
 void Form1::MediaPlayer1_PositionChanged(double /*oldPosition*/, double /*newPosition*/)
 {
     followMoviePosition(state, differentialChoice(), *ui.MediaPlayer1, *ui.MediaPlayer2);
+    if (ui.MediaPlayer1->getDisplaySize() == MediaPlayerControl::FullScreen)
+        pairStep->pairMoved();
 }
 
 void Form1::About_Click()

@@ -40,6 +40,7 @@ PlayerPair::PlayerPair(QWidget *parent)
     connect(autoTimer_, &QTimer::timeout, this, [this] {
         const double at = SinkRecorder::steadyNow();
         autoAdjust(state_, *movie_, *translation_);
+        keeper_->pairMoved();
         logPlacement(at, state_.rememberedDifferential);
     });
     connect(movie_, &MediaPlayerControl::playStateChanged, this, [this](int, int newState) {
@@ -57,6 +58,8 @@ PlayerPair::PlayerPair(QWidget *parent)
                                                         ? state_.rememberedDifferential
                                                         : 0.0);
         followMoviePosition(state_, differentialChoice_, *movie_, *translation_);
+        if (movie_->getDisplaySize() == MediaPlayerControl::FullScreen)
+            keeper_->pairMoved();
     });
 }
 
@@ -88,6 +91,7 @@ bool PlayerPair::open(const QString &film, const QString &translation)
 void PlayerPair::playBoth()
 {
     movie_->play();
+    keeper_->pairStarting();
     translation_->play();
     keeper_->pairStarted();
 }
@@ -150,6 +154,7 @@ void PlayerPair::synchronizeWithDifferential()
     differentialChoice_ = DifferentialChoice::On;
     const double at = SinkRecorder::steadyNow();
     synchronize(state_, differentialChoice_, *movie_, *translation_);
+    keeper_->pairMoved();
     // Synchronization may have dropped an offset that fell outside the translation.
     logPlacement(at, state_.rememberedDifferential);
 }

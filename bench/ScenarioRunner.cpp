@@ -174,16 +174,17 @@ std::vector<ScenarioResult> ScenarioRunner::playFromStart(const Track &film,
     PlayerPair::waitSeconds(playSeconds);
     const double end = SinkRecorder::steadyNow();
     recorder.stop();
-    if (options_.detail) {
-        // What both players read around the Stop and the Play after it.
-        double shown = 0.0;
-        for (const auto &r : pair.readings())
-            if (r.at > stoppedAt - 0.3 && r.at < stoppedAt + 3.0 && r.at - shown >= 0.1) {
-                shown = r.at;
-                std::cerr << "    read at " << r.at - stoppedAt << " s: film " << r.film
-                          << ", translation " << r.translation << "\n";
-            }
-    }
+    if (options_.detail)
+        for (const auto &p : pair.placements()) {
+            // What both players read after each start.
+            double shown = 0.0;
+            for (const auto &r : pair.readings())
+                if (r.at > p.at - 0.1 && r.at < p.at + 3.0 && r.at - shown >= 0.1) {
+                    shown = r.at;
+                    std::cerr << "    read at " << r.at - p.at << " s: film " << r.film
+                              << ", translation " << r.translation << "\n";
+                }
+        }
     const auto &placements = pair.placements();
     return {{label, film.media.name, translation.media.name, ScenarioResult::Kind::Placement,
              measure(film, translation, recorder, placements, 0, 1, stoppedAt - beforePause,

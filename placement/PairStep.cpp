@@ -10,6 +10,16 @@ double PairStep::standingOffset(double film, double translation, double speed)
     return translation - speed * film;
 }
 
+std::optional<double> PairStep::startingPlace(double film, double translation, double speed)
+{
+    if (std::abs(film) > kAtStart || std::abs(translation) > kAtStart)
+        return std::nullopt;
+    const double place = std::max(0.0, speed * film);
+    if (std::abs(place - translation) <= kInStep)
+        return std::nullopt;
+    return place;
+}
+
 void PairStep::paused(double offsetRead)
 {
     // A pause that follows a start keeps the offset that start was watched to: reading it

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,15 @@ public:
     // their start are in step at 0, whatever each reads there: a file's first sound may be
     // stamped a few ms into it (an encoder's priming), and the player stands on that.
     static double standingOffset(double film, double translation, double speed);
+    // Where the translation should stand before both are set going from their beginnings:
+    // where the film's first sound is (a film's sound may be stamped a few ms in, and is
+    // heard from there the moment it starts), so that the two start in step without a
+    // correction once playing. Nothing when they are not both at their start or already
+    // stand in step.
+    static std::optional<double> startingPlace(double film, double translation, double speed);
+    // Whether a jump a player announced moves the pair: further than any slip of a
+    // transition. Smaller ones are its reading catching up with its sound, or corrections.
+    static bool isMove(double from, double to) { return std::abs(to - from) > kTransitionSlip; }
 
     // Both players were paused together; offsetRead is what their positions read now.
     void paused(double offsetRead);

@@ -195,8 +195,11 @@ PlacementActions Placement::audioClock(double position, TimePoint now)
     PlacementActions actions;
     m_hasAudioClock = true;
     // The position read goes on steadily; where a report moves it on by more than the
-    // scatter of reports (the first after a seek, or the sound found elsewhere), those
-    // placed by this player must hear of it.
+    // scatter of reports once the clock has settled (the sound found elsewhere, a film
+    // slipping a picture), those placed by this player must hear of it. The first reports
+    // after a start or a seek only settle the clock: a seek's own landing is looked at
+    // below, and a start is the pair's to keep in step.
+    const bool wasSettled = m_clock.isSettled();
     const double before = this->position(now);
     const bool jumped = m_clock.report(position, now);
     if (m_landing)
@@ -207,7 +210,7 @@ PlacementActions Placement::audioClock(double position, TimePoint now)
         return std::holds_alternative<AnnounceJump>(action);
     });
     const double after = this->position(now);
-    if (!announced && (jumped || std::abs(after - before) > kUnannouncedStep))
+    if (!announced && (jumped || (wasSettled && std::abs(after - before) > kUnannouncedStep)))
         actions.push_back(AnnounceJump{before, after});
     return actions;
 }

@@ -47,6 +47,23 @@ std::optional<double> PairStepKeeper::standingOffsetRead() const
     return PairStep::standingOffset(movie, translation, m_state.translationSpeed);
 }
 
+void PairStepKeeper::pairStarting()
+{
+    if (!m_state.movieOpen || !m_state.translationOpen ||
+        m_translationState == MediaPlayerControl::Playing)
+        return;
+    const double movie = m_movie.getPosition();
+    const double translation = m_translation.getPosition();
+    if (!hasPosition(movie) || !hasPosition(translation))
+        return;
+    // The film has just been set going; its position still reads where it stood.
+    if (const auto place = PairStep::startingPlace(movie, translation, m_state.translationSpeed)) {
+        m_placing = true;
+        m_translation.setPosition(*place);
+        m_placing = false;
+    }
+}
+
 void PairStepKeeper::pairPaused()
 {
     if (const auto offset = standingOffsetRead())
@@ -71,9 +88,18 @@ void PairStepKeeper::pairStopped()
     scheduleLook();
 }
 
-void PairStepKeeper::onJump()
+void PairStepKeeper::pairMoved()
 {
-    if (m_placing)
+    m_step.moved();
+    scheduleLook();
+}
+
+void PairStepKeeper::onJump(double from, double to)
+{
+    // A player says so also when its position read catches up with its sound by a few ms
+    // (a film whose sound starts after its picture), which is the very slip to make up;
+    // a move by its own seek bar or keys goes further.
+    if (m_placing || !PairStep::isMove(from, to))
         return;
     m_step.moved();
     scheduleLook();

@@ -19,16 +19,24 @@ public:
     PairStepKeeper(const PlaybackState &state, MediaPlayerControl &movie,
                    MediaPlayerControl &translation, QObject *parent);
 
+    // Between the film's play() and the translation's, when both start from their
+    // beginnings: the translation is put where the film's first sound is, while it still
+    // stands, which a paused player does exactly and without a sound.
+    void pairStarting();
     void pairPaused();
     void pairStarted();
     void pairStopped();
+    // A rule placed the translation (Synchronization, Auto, the follow, a found offset): the
+    // offset it leaves is the pair's from now on, even where the placement was a change of
+    // speed that moved nothing at once.
+    void pairMoved();
 
 private:
     // Translation minus speed x film as the players read now; nothing without both positions.
     std::optional<double> offsetRead() const;
     // The same for players that stand still: both at their start are in step at 0.
     std::optional<double> standingOffsetRead() const;
-    void onJump();
+    void onJump(double from, double to);
     void onLook();
     void scheduleLook();
 

@@ -162,6 +162,33 @@ private slots:
         QFETCH(double, offset);
         QVERIFY(std::abs(PairStep::standingOffset(film, translation, speed) - offset) < 1e-9);
     }
+
+    // Before both start from their beginnings the translation goes where the film's first
+    // sound is; -1 for nothing to do.
+    void startingPlace_data()
+    {
+        QTest::addColumn<double>("film");
+        QTest::addColumn<double>("translation");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("place");
+        QTest::newRow("a film's sound stamped 26 ms in") << 0.0257 << 0.0 << 1.0 << 0.0257;
+        QTest::newRow("at speed") << 0.0257 << 0.0 << 1.04 << 0.026728;
+        QTest::newRow("already there") << 0.0124 << 0.0122 << 1.0 << -1.0;
+        QTest::newRow("the translation put 3 s in") << 0.0124 << 3.0 << 1.0 << -1.0;
+        QTest::newRow("the film further in") << 12.0 << 0.0 << 1.0 << -1.0;
+    }
+
+    void startingPlace()
+    {
+        QFETCH(double, film);
+        QFETCH(double, translation);
+        QFETCH(double, speed);
+        QFETCH(double, place);
+        const std::optional<double> got = PairStep::startingPlace(film, translation, speed);
+        QCOMPARE(got.has_value(), place >= 0.0);
+        if (got)
+            QVERIFY(std::abs(*got - place) < 1e-9);
+    }
 };
 
 QTEST_APPLESS_MAIN(PairStepTest)
