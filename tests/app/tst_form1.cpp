@@ -384,7 +384,8 @@ private slots:
         movie->position = 10.6;
         translation->position = 12.604;
         clearLogs();
-        QTest::qWait(900);
+        // Settling, then a look's five readings.
+        QTest::qWait(1300);
         QCOMPARE(translation->calls().filter(QStringLiteral("setPosition")), placements);
     }
 
