@@ -52,8 +52,21 @@ void PairStep::started(double offsetRead, TimePoint now)
         return;
     if (!m_kept)
         m_kept = offsetRead;
-    m_corrections = 0;
+    m_looks = 0;
+    m_lastInStep = false;
     m_lookAt = now + kSettle;
+}
+
+void PairStep::jumped(double from, double to, TimePoint now)
+{
+    const double size = std::abs(to - from);
+    if (m_lookAt && m_looks == 0 && size <= kStartSlip) {
+        m_samples.clear();
+        m_lookAt = std::max(*m_lookAt, now + kSettle);
+        return;
+    }
+    if (size > kTransitionSlip)
+        moved();
 }
 
 std::optional<double> PairStep::look(double offsetRead, bool bothPlaying, TimePoint now)
@@ -73,9 +86,18 @@ std::optional<double> PairStep::look(double offsetRead, bool bothPlaying, TimePo
     std::nth_element(m_samples.begin(), m_samples.begin() + kSamples / 2, m_samples.end());
     const double slip = m_samples[kSamples / 2] - *m_kept;
     m_samples.clear();
-    if (std::abs(slip) <= kInStep || std::abs(slip) > kTransitionSlip)
+    const double limit = m_looks == 0 ? kStartSlip : kTransitionSlip;
+    ++m_looks;
+    if (std::abs(slip) > limit)
         return std::nullopt;
-    if (++m_corrections < kMaxCorrections)
+    const bool inStep = std::abs(slip) <= kInStep;
+    // The first readings after a start may still be settling: a pair found in step is
+    // looked at once more, and a correction until a look finds it in step after it.
+    const bool settled = inStep && m_lastInStep;
+    m_lastInStep = inStep;
+    if (!settled && m_looks < kMaxLooks)
         m_lookAt = now + kRecheck;
+    if (inStep)
+        return std::nullopt;
     return m_kept;
 }

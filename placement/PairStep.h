@@ -37,10 +37,13 @@ public:
     static constexpr std::chrono::milliseconds kRecheck{1200};
     // Closer than this the placement would not act: the pair is in step.
     static constexpr double kInStep = 0.0005;
-    // A transition loses a few ms; a pair further off than this was moved by something
-    // that did not say so, and is not dragged back.
+    // A pause and a resume lose a few ms. A start may lose more: a film whose picture
+    // output is still being made ready starts its sound up to a second late. A pair further
+    // off than this was moved by something that did not say so, and is not dragged back.
     static constexpr double kTransitionSlip = 0.1;
-    static constexpr int kMaxCorrections = 3;
+    static constexpr double kStartSlip = 2.0;
+    // Looks at one start, corrections included: until two agree that the pair is in step.
+    static constexpr int kMaxLooks = 4;
     // One reading of the two clocks may be a few tenths of a ms off; a look goes by the
     // median of this many, taken this far apart.
     static constexpr int kSamples = 5;
@@ -58,16 +61,19 @@ public:
     // correction once playing. Nothing when they are not both at their start or already
     // stand in step.
     static std::optional<double> startingPlace(double film, double translation, double speed);
-    // Whether a jump a player announced moves the pair: further than any slip of a
-    // transition. Smaller ones are its reading catching up with its sound, or corrections.
-    static bool isMove(double from, double to) { return std::abs(to - from) > kTransitionSlip; }
 
     // Both players were paused together; offsetRead is what their positions read now.
     void paused(double offsetRead);
     // Both went back to their start: the next start keeps what they read there.
     void stopped();
-    // One of them jumped, or was placed by a rule.
+    // A rule placed the translation: the offset it leaves is the one to keep.
     void moved();
+    // A player announced a jump from `from` to `to`. Before the first look at a start it
+    // is its position read catching up with its sound (a film that started late): the
+    // look waits for the clocks to settle again. Otherwise a jump further than any slip of
+    // a transition is a move by the player's own seek bar or keys; smaller ones are its own
+    // corrections.
+    void jumped(double from, double to, TimePoint now);
     // Both were set going together; offsetRead is what their positions read just before.
     void started(double offsetRead, TimePoint now);
 
@@ -84,6 +90,8 @@ public:
 private:
     std::optional<double> m_kept;
     std::optional<TimePoint> m_lookAt;
-    int m_corrections = 0;
+    // Looks taken since the start, and whether the last one found the pair in step.
+    int m_looks = 0;
+    bool m_lastInStep = false;
     std::vector<double> m_samples;
 };

@@ -96,12 +96,9 @@ void PairStepKeeper::pairMoved()
 
 void PairStepKeeper::onJump(double from, double to)
 {
-    // A player says so also when its position read catches up with its sound by a few ms
-    // (a film whose sound starts after its picture), which is the very slip to make up;
-    // a move by its own seek bar or keys goes further.
-    if (m_placing || !PairStep::isMove(from, to))
+    if (m_placing)
         return;
-    m_step.moved();
+    m_step.jumped(from, to, now());
     scheduleLook();
 }
 

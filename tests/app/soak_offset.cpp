@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <clocale>
 #include <cmath>
@@ -49,6 +50,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    // --stall: right after Synchronization with OFF the window is held up for a while (as a
+    // busy desktop, a slow disk or a swapping machine holds it), so that the players'
+    // answers come in late, all at once, just before the next click is handled.
+    const bool stall = argc > 2 && QByteArray(argv[2]) == "--stall";
 
     TestMedia media;
     const QString filmPath = media.create(TestMedia::Kind::MpegFilm, 120.0);
@@ -130,9 +135,9 @@ int main(int argc, char **argv)
         QTest::qWait(1000);
         previous.reset();
         watch.start(5);
-        QTest::qWait(2500);
+        QTest::qWait(2300);
         translation->setPosition(movie->getPosition() - 3.0);
-        QTest::qWait(1500);
+        QTest::qWait(700);
         click(form, "btnRemember");
         const double remembered = form.playbackState().rememberedDifferential;
         readings.clear();
@@ -140,11 +145,21 @@ int main(int argc, char **argv)
         const qint64 syncOff = clock.elapsed();
         trigger(form, "mnuRememberOFF");
         click(form, "btnSynchronization");
+        if (stall) {
+            // Both players' clocks are asked for, then nothing is handled for a while.
+            QTest::qWait(static_cast<int>(QRandomGenerator::global()->bounded(120)));
+            QThread::msleep(300 + QRandomGenerator::global()->bounded(900));
+            trigger(form, "mnuRememberON");
+            // The late answers and the click are handled together.
+            QTimer::singleShot(0, &form, [&form] { click(form, "btnSynchronization"); });
+        }
         // As fast as a user gets from the button to the menu and back, or faster.
         QTest::qWait(static_cast<int>(QRandomGenerator::global()->bounded(700)));
         const qint64 syncOn = clock.elapsed();
-        trigger(form, "mnuRememberON");
-        click(form, "btnSynchronization");
+        if (!stall) {
+            trigger(form, "mnuRememberON");
+            click(form, "btnSynchronization");
+        }
         QTest::qWait(900);
         poll.stop();
         watch.stop();
@@ -177,8 +192,8 @@ int main(int argc, char **argv)
         }
         std::fflush(stdout);
     }
-    std::printf("%d rounds: %d offsets lost, %d placed elsewhere, %d unannounced steps of a "
+    std::printf("%d rounds%s: %d offsets lost, %d placed elsewhere, %d unannounced steps of a "
                 "reading\n",
-                rounds, lost, misplaced, steps);
+                rounds, stall ? " with the window held up" : "", lost, misplaced, steps);
     return lost + misplaced + steps == 0 ? 0 : 1;
 }

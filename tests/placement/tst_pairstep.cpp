@@ -15,9 +15,10 @@ TimePoint at(double seconds)
 }
 
 // One thing happening to the pair. offset is what the players read (translation minus
-// film); a look expects a placement at `expect`, or none where it is NaN.
+// film); a look expects a placement at `expect`, or none where it is NaN. A jump is a
+// player's announced jump by `offset` seconds.
 struct Step {
-    enum Op { Pause, Stop, Move, Start, Look } op;
+    enum Op { Pause, Stop, Move, Start, Look, Jump } op;
     double at = 0.0;
     double offset = 0.0;
     double expect = std::nan("");
@@ -37,6 +38,10 @@ Step start(double at, double offset)
 Step look(double at, double offset, double expect, bool bothPlaying = true)
 {
     return {Step::Look, at, offset, expect, bothPlaying};
+}
+Step jump(double at, double by)
+{
+    return {Step::Jump, at, by};
 }
 
 } // namespace
@@ -70,11 +75,26 @@ private slots:
             << std::vector<Step>{pause(1.0), {Step::Stop}, start(0.0, 0.0), look(0.6, 0.003, 0.0)};
         QTest::newRow("a player paused on its own is left alone") << std::vector<Step>{
             start(0.0, 0.0), look(0.6, 0.02, none, false), look(1.8, 0.02, none)};
-        QTest::newRow("a pair far off was moved by something else and is not dragged back")
-            << std::vector<Step>{start(0.0, 0.0), look(0.6, 0.5, none)};
-        QTest::newRow("a correction is looked at again, three times at most") << std::vector<Step>{
+        QTest::newRow("a film that started late is made up at the first look")
+            << std::vector<Step>{start(0.0, 0.0), look(0.6, -0.78, 0.0)};
+        QTest::newRow("its reading catching up makes the first look wait for the clocks")
+            << std::vector<Step>{start(0.0, 0.0), jump(0.5, -0.78), look(0.6, -0.78, none),
+                                 look(1.1, -0.78, 0.0)};
+        QTest::newRow("further off than any start: moved by something that did not say so")
+            << std::vector<Step>{start(0.0, 0.0), look(0.6, 2.5, none)};
+        QTest::newRow("after the first look only small slips are made up")
+            << std::vector<Step>{start(0.0, 0.0), look(0.6, 0.004, 0.0), look(2.3, 0.5, none)};
+        QTest::newRow("a player's own seek later is a move: nothing kept, no look")
+            << std::vector<Step>{start(0.0, 0.0),      look(0.6, 0.0001, none),
+                                 jump(1.5, 3.0),       look(2.3, 3.0, none),
+                                 pause(3.0),           start(5.0, 3.0),
+                                 look(5.6, 3.004, 3.0)};
+        QTest::newRow("its own small corrections later change nothing") << std::vector<Step>{
+            start(0.0, 0.0), look(0.6, 0.004, 0.0), jump(1.2, 0.004), look(2.3, 0.003, 0.0)};
+        QTest::newRow("a correction is looked at again, four looks at most") << std::vector<Step>{
             start(0.0, 0.0),       look(0.6, 0.004, 0.0), look(1.5, 0.004, none),
-            look(2.3, 0.004, 0.0), look(4.0, 0.002, 0.0), look(6.0, 0.002, none)};
+            look(2.3, 0.004, 0.0), look(4.0, 0.002, 0.0), look(6.0, 0.002, 0.0),
+            look(8.0, 0.002, none)};
         QTest::newRow("Play while the pair plays changes nothing")
             << std::vector<Step>{start(0.0, 0.0), start(0.4, 0.3), look(0.6, 0.003, 0.0)};
         QTest::newRow("a pause ends the watch of the start before")
@@ -97,6 +117,9 @@ private slots:
             case Step::Move:
                 step.moved();
                 break;
+            case Step::Jump:
+                step.jumped(0.0, s.offset, at(s.at));
+                break;
             case Step::Start:
                 step.started(s.offset, at(s.at));
                 break;
@@ -118,13 +141,17 @@ private slots:
         }
     }
 
-    void noLookAfterTheLastCorrection()
+    void noLookOnceTwoLooksFindThePairInStep()
     {
         PairStep step;
         step.started(0.0, at(0.0));
         QVERIFY(step.nextLook() == std::optional<TimePoint>(at(0.0) + PairStep::kSettle));
-        for (int i = 0; i < PairStep::kSamples; ++i)
-            QVERIFY(step.look(0.0001, true, *step.nextLook()) == std::nullopt);
+        // Found in step twice: nothing more to look at.
+        for (int look = 0; look < 2; ++look) {
+            QVERIFY(step.nextLook());
+            for (int i = 0; i < PairStep::kSamples; ++i)
+                QVERIFY(step.look(0.0001, true, *step.nextLook()) == std::nullopt);
+        }
         QVERIFY(!step.nextLook());
     }
 
