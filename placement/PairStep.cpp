@@ -57,11 +57,13 @@ void PairStep::started(double offsetRead, TimePoint now)
     m_lookAt = now + kSettle;
 }
 
-void PairStep::jumped(double from, double to, TimePoint now)
+void PairStep::jumped(Player player, double from, double to, TimePoint now)
 {
     const double size = std::abs(to - from);
-    if (m_lookAt && m_looks == 0 && size <= kStartSlip) {
+    if (player == Player::Film && m_lookAt && size <= kStartSlip) {
         m_samples.clear();
+        m_looks = 0;
+        m_lastInStep = false;
         m_lookAt = std::max(*m_lookAt, now + kSettle);
         return;
     }

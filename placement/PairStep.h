@@ -68,12 +68,15 @@ public:
     void stopped();
     // A rule placed the translation: the offset it leaves is the one to keep.
     void moved();
-    // A player announced a jump from `from` to `to`. Before the first look at a start it
-    // is its position read catching up with its sound (a film that started late): the
-    // look waits for the clocks to settle again. Otherwise a jump further than any slip of
-    // a transition is a move by the player's own seek bar or keys; smaller ones are its own
-    // corrections.
-    void jumped(double from, double to, TimePoint now);
+    enum class Player { Film, Translation };
+    // A player announced a jump from `from` to `to`. The film's, while a start is watched,
+    // is its position read catching up with its sound (a film whose picture output was
+    // still being made ready starts its sound late, and its reports show that bit by bit):
+    // the watch begins again once the clocks have settled. Otherwise a jump further than
+    // any slip of a transition is a move by the player's own seek bar or keys (a user
+    // bringing the translation into step by ear just after Play among them); smaller ones
+    // are its own corrections.
+    void jumped(Player player, double from, double to, TimePoint now);
     // Both were set going together; offsetRead is what their positions read just before.
     void started(double offsetRead, TimePoint now);
 

@@ -21,8 +21,10 @@ PairStepKeeper::PairStepKeeper(const PlaybackState &state, MediaPlayerControl &m
     m_lookTimer.setSingleShot(true);
     m_lookTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_lookTimer, &QTimer::timeout, this, &PairStepKeeper::onLook);
-    connect(&m_movie, &MediaPlayerControl::positionChanged, this, &PairStepKeeper::onJump);
-    connect(&m_translation, &MediaPlayerControl::positionChanged, this, &PairStepKeeper::onJump);
+    connect(&m_movie, &MediaPlayerControl::positionChanged, this,
+            [this](double from, double to) { onJump(PairStep::Player::Film, from, to); });
+    connect(&m_translation, &MediaPlayerControl::positionChanged, this,
+            [this](double from, double to) { onJump(PairStep::Player::Translation, from, to); });
     connect(&m_movie, &MediaPlayerControl::playStateChanged, this,
             [this](int, int newState) { m_movieState = newState; });
     connect(&m_translation, &MediaPlayerControl::playStateChanged, this,
@@ -94,11 +96,11 @@ void PairStepKeeper::pairMoved()
     scheduleLook();
 }
 
-void PairStepKeeper::onJump(double from, double to)
+void PairStepKeeper::onJump(PairStep::Player player, double from, double to)
 {
     if (m_placing)
         return;
-    m_step.jumped(from, to, now());
+    m_step.jumped(player, from, to, now());
     scheduleLook();
 }
 

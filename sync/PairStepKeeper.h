@@ -36,7 +36,7 @@ private:
     std::optional<double> offsetRead() const;
     // The same for players that stand still: both at their start are in step at 0.
     std::optional<double> standingOffsetRead() const;
-    void onJump(double from, double to);
+    void onJump(PairStep::Player player, double from, double to);
     void onLook();
     void scheduleLook();
 

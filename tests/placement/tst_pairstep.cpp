@@ -15,10 +15,10 @@ TimePoint at(double seconds)
 }
 
 // One thing happening to the pair. offset is what the players read (translation minus
-// film); a look expects a placement at `expect`, or none where it is NaN. A jump is a
-// player's announced jump by `offset` seconds.
+// film); a look expects a placement at `expect`, or none where it is NaN. A jump is the
+// film's (FilmJump) or the translation's announced jump by `offset` seconds.
 struct Step {
-    enum Op { Pause, Stop, Move, Start, Look, Jump } op;
+    enum Op { Pause, Stop, Move, Start, Look, Jump, FilmJump } op;
     double at = 0.0;
     double offset = 0.0;
     double expect = std::nan("");
@@ -42,6 +42,10 @@ Step look(double at, double offset, double expect, bool bothPlaying = true)
 Step jump(double at, double by)
 {
     return {Step::Jump, at, by};
+}
+Step filmJump(double at, double by)
+{
+    return {Step::FilmJump, at, by};
 }
 
 } // namespace
@@ -77,9 +81,15 @@ private slots:
             start(0.0, 0.0), look(0.6, 0.02, none, false), look(1.8, 0.02, none)};
         QTest::newRow("a film that started late is made up at the first look")
             << std::vector<Step>{start(0.0, 0.0), look(0.6, -0.78, 0.0)};
-        QTest::newRow("its reading catching up makes the first look wait for the clocks")
-            << std::vector<Step>{start(0.0, 0.0), jump(0.5, -0.78), look(0.6, -0.78, none),
+        QTest::newRow("the film's reading catching up makes the look wait for the clocks")
+            << std::vector<Step>{start(0.0, 0.0), filmJump(0.5, -0.78), look(0.6, -0.78, none),
                                  look(1.1, -0.78, 0.0)};
+        QTest::newRow("even after a look found the pair in step on readings not yet true")
+            << std::vector<Step>{start(0.0, 0.0), look(0.6, 0.0, none), filmJump(1.3, -0.97),
+                                 look(2.3, -0.97, 0.0)};
+        QTest::newRow("the translation moved by its own seek bar just after Play stays")
+            << std::vector<Step>{start(0.0, 0.0), jump(0.3, 0.8), look(0.6, 0.8, none),
+                                 look(2.0, 0.8, none)};
         QTest::newRow("further off than any start: moved by something that did not say so")
             << std::vector<Step>{start(0.0, 0.0), look(0.6, 2.5, none)};
         QTest::newRow("after the first look only small slips are made up")
@@ -118,7 +128,10 @@ private slots:
                 step.moved();
                 break;
             case Step::Jump:
-                step.jumped(0.0, s.offset, at(s.at));
+                step.jumped(PairStep::Player::Translation, 0.0, s.offset, at(s.at));
+                break;
+            case Step::FilmJump:
+                step.jumped(PairStep::Player::Film, 0.0, s.offset, at(s.at));
                 break;
             case Step::Start:
                 step.started(s.offset, at(s.at));
