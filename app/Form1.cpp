@@ -211,6 +211,7 @@ void Form1::btnPlay_Click()
 
 void Form1::btnPause_Click()
 {
+    pairStep->pairPausing();
     if (state.movieOpen)
         ui.MediaPlayer1->pause();
     if (state.translationOpen)

@@ -98,6 +98,7 @@ void PlayerPair::playBoth()
 
 void PlayerPair::pauseBoth()
 {
+    keeper_->pairPausing();
     movie_->pause();
     translation_->pause();
     keeper_->pairPaused();

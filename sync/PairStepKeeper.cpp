@@ -66,9 +66,18 @@ void PairStepKeeper::pairStarting()
     }
 }
 
+void PairStepKeeper::pairPausing()
+{
+    m_offsetBeforePause = standingOffsetRead();
+}
+
 void PairStepKeeper::pairPaused()
 {
-    if (const auto offset = standingOffsetRead())
+    std::optional<double> offset = m_offsetBeforePause;
+    m_offsetBeforePause.reset();
+    if (!offset)
+        offset = standingOffsetRead();
+    if (offset)
         m_step.paused(*offset);
     else
         m_step.moved();

@@ -23,6 +23,9 @@ public:
     // beginnings: the translation is put where the film's first sound is, while it still
     // stands, which a paused player does exactly and without a sound.
     void pairStarting();
+    // Just before both are paused by the window: their offset is read while both still
+    // run, before a player's pause and what is done on its notice put time between the two.
+    void pairPausing();
     void pairPaused();
     void pairStarted();
     void pairStopped();
@@ -50,4 +53,5 @@ private:
     int m_translationState = 0;
     // Set while this places the translation, whose jump it announces is this one's own.
     bool m_placing = false;
+    std::optional<double> m_offsetBeforePause;
 };
