@@ -10,6 +10,7 @@
 #include "sync/AutoAdjust.h"
 #include "sync/Differential.h"
 #include "sync/FullScreenFollow.h"
+#include "sync/PairStepKeeper.h"
 #include "sync/PlayerReadings.h"
 #include "sync/TranslationPlace.h"
 
@@ -35,7 +36,8 @@ Form1::Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialo
              std::unique_ptr<RecentPairsStore> recentPairs, QWidget *parent)
     : QMainWindow(parent), ui(buildForm1Layout(*this, makePlayer)), CommonDialog1(makeDialog(this)),
       recentStore(std::move(recentPairs)), recentMenu(new RecentMenu(*ui.mnuRecent)),
-      fileDrop(new FileDrop(*this))
+      fileDrop(new FileDrop(*this)),
+      pairStep(new PairStepKeeper(state, *ui.MediaPlayer1, *ui.MediaPlayer2, this))
 {
     connectHandlers();
     Form_Load();
@@ -203,24 +205,30 @@ void Form1::moveFilm(double seconds)
         return;
     ui.MediaPlayer1->setPosition(seconds);
     // In full screen the film's own notification has brought the translation along already.
-    if (ui.MediaPlayer1->getDisplaySize() != MediaPlayerControl::FullScreen)
+    if (ui.MediaPlayer1->getDisplaySize() != MediaPlayerControl::FullScreen) {
         followMovedMovie(state, differentialChoice(), *ui.MediaPlayer1, *ui.MediaPlayer2);
+        pairStep->pairMoved();
+    }
 }
 
 void Form1::btnPlay_Click()
 {
     if (state.movieOpen)
         ui.MediaPlayer1->play();
+    pairStep->pairStarting();
     if (state.translationOpen)
         ui.MediaPlayer2->play();
+    pairStep->pairStarted();
 }
 
 void Form1::btnPause_Click()
 {
+    pairStep->pairPausing();
     if (state.movieOpen)
         ui.MediaPlayer1->pause();
     if (state.translationOpen)
         ui.MediaPlayer2->pause();
+    pairStep->pairPaused();
 }
 
 void Form1::btnStop_Click()
@@ -233,6 +241,7 @@ void Form1::btnStop_Click()
         ui.MediaPlayer2->stop();
         ui.MediaPlayer2->setProperty15(0.0);
     }
+    pairStep->pairStopped();
 }
 
 void Form1::btnFullScreen_Click()
@@ -283,6 +292,7 @@ DifferentialChoice Form1::differentialChoice() const
 void Form1::btnSynchronization_Click()
 {
     synchronize(state, differentialChoice(), *ui.MediaPlayer1, *ui.MediaPlayer2);
+    pairStep->pairMoved();
 }
 
 void Form1::mnuRememberON_Click()
@@ -328,6 +338,7 @@ void Form1::useFoundOffset(const finder::FindResult &found)
     takeFoundPlacement(state, found.offset, found.speed);
     if (speedChanges)
         playAtTranslationSpeed(state, *ui.MediaPlayer2);
+    pairStep->pairMoved();
     ui.Label4->setText(rememberedPrefix + positionText(state.rememberedDifferential));
     mnuRememberON_Click();
     // Synchronization drops an offset that falls outside the translation; while the movie
@@ -385,16 +396,27 @@ void Form1::mnuSec3_Click()
 void Form1::Timer2_Tick()
 {
     autoAdjust(state, *ui.MediaPlayer1, *ui.MediaPlayer2);
+    pairStep->pairMoved();
 }
 
 void Form1::MediaPlayer1_PlayStateChanged(int /*oldState*/, int newState)
 {
     followMoviePlayState(newState, state, *ui.MediaPlayer1, *ui.MediaPlayer2);
+    // The follow has just set the translation going or paused it with the film.
+    if (ui.MediaPlayer1->getDisplaySize() != MediaPlayerControl::FullScreen ||
+        !state.translationOpen)
+        return;
+    if (newState == MediaPlayerControl::Playing)
+        pairStep->pairStarted();
+    else if (newState == MediaPlayerControl::Paused)
+        pairStep->pairPaused();
 }
 
 void Form1::MediaPlayer1_PositionChanged(double /*oldPosition*/, double /*newPosition*/)
 {
     followMoviePosition(state, differentialChoice(), *ui.MediaPlayer1, *ui.MediaPlayer2);
+    if (ui.MediaPlayer1->getDisplaySize() == MediaPlayerControl::FullScreen)
+        pairStep->pairMoved();
 }
 
 void Form1::About_Click()

@@ -19,6 +19,7 @@
 using OpenFileDialogMaker = std::function<std::unique_ptr<OpenFileDialog>(QWidget *owner)>;
 
 class FileDrop;
+class PairStepKeeper;
 class RecentMenu;
 
 // The main window and the whole program behind it: every event is answered by one handler
@@ -127,5 +128,7 @@ private:
     QList<RecentPair> unstoredRecentPairs;
     RecentMenu *recentMenu = nullptr;
     FileDrop *fileDrop = nullptr;
+    // Keeps the pair in step across Play, Pause and Stop.
+    PairStepKeeper *pairStep = nullptr;
     QPointer<FindOffsetDialog> Find_Dialog;
 };

@@ -24,6 +24,8 @@ bool BenchOptions::parse(int argc, char **argv)
             autoSeconds = 30;
             resourceSeconds = 15;
             resourceRounds = 1;
+            cycles = 10;
+            startRounds = 1;
         } else if (arg == "--detail") {
             detail = true;
         } else if (arg == "--reference-only") {
@@ -40,6 +42,10 @@ bool BenchOptions::parse(int argc, char **argv)
             autoSeconds = std::atoi(v);
         } else if (const char *v = value("--resource-rounds")) {
             resourceRounds = std::max(1, std::atoi(v));
+        } else if (const char *v = value("--cycles")) {
+            cycles = std::max(1, std::atoi(v));
+        } else if (const char *v = value("--start-rounds")) {
+            startRounds = std::max(1, std::atoi(v));
         } else if (const char *v = value("--matrix-play")) {
             matrixPlaySeconds = std::atoi(v);
         } else if (const char *v = value("--only")) {
@@ -51,8 +57,8 @@ bool BenchOptions::parse(int argc, char **argv)
         } else {
             std::cerr << "usage: voxtandem-bench [--quick] [--media DIR] [--sink NAME] "
                          "[--report FILE] [--play S] [--auto S] [--matrix-play S] "
-                         "[--reference-only] [--resource-rounds N] [--only "
-                         "resources,sync,auto,long,matrix] "
+                         "[--reference-only] [--resource-rounds N] [--cycles N] [--start-rounds N] "
+                         "[--only resources,sync,auto,long,matrix,transitions] "
                          "[--film NAME] [--translation NAME] [--detail]\n";
             return false;
         }

@@ -13,11 +13,14 @@ struct BenchOptions {
     int matrixPlaySeconds = 20; // each film x translation pair
     int autoSeconds = 300;
     int resourceSeconds = 60;
+    // Pause/Play cycles in each transitions scenario, and starts from the beginning per pair.
+    int cycles = 100;
+    int startRounds = 3;
     // CPU time on a shared machine varies from run to run: both sides are measured this
     // many times, taking turns, and the medians compared.
     int resourceRounds = 3;
     bool referenceOnly = false;
-    // Parts to run (resources, sync, auto, long, matrix); empty: all of them.
+    // Parts to run (resources, sync, auto, long, matrix, transitions); empty: all of them.
     std::string only;
     // Only the matrix pairs whose film / translation name contains these.
     std::string filmFilter;

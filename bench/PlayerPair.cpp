@@ -5,6 +5,7 @@
 #include "sync/AutoAdjust.h"
 #include "sync/Differential.h"
 #include "sync/FullScreenFollow.h"
+#include "sync/PairStepKeeper.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -20,8 +21,9 @@ constexpr int filmHeight = 337;
 
 PlayerPair::PlayerPair(QWidget *parent)
     : QWidget(parent), movie_(createMediaPlayer(MediaKind::Video, this)),
-      translation_(createMediaPlayer(MediaKind::AudioOnly, this)), autoTimer_(new QTimer(this)),
-      readTimer_(new QTimer(this))
+      translation_(createMediaPlayer(MediaKind::AudioOnly, this)),
+      keeper_(new PairStepKeeper(state_, *movie_, *translation_, this)),
+      autoTimer_(new QTimer(this)), readTimer_(new QTimer(this))
 {
     auto *layout = new QVBoxLayout(this);
     movie_->setFixedSize(filmWidth, filmHeight);
@@ -38,10 +40,17 @@ PlayerPair::PlayerPair(QWidget *parent)
     connect(autoTimer_, &QTimer::timeout, this, [this] {
         const double at = SinkRecorder::steadyNow();
         autoAdjust(state_, *movie_, *translation_);
+        keeper_->pairMoved();
         logPlacement(at, state_.rememberedDifferential);
     });
     connect(movie_, &MediaPlayerControl::playStateChanged, this, [this](int, int newState) {
         followMoviePlayState(newState, state_, *movie_, *translation_);
+        if (movie_->getDisplaySize() != MediaPlayerControl::FullScreen)
+            return;
+        if (newState == MediaPlayerControl::Playing)
+            keeper_->pairStarted();
+        else if (newState == MediaPlayerControl::Paused)
+            keeper_->pairPaused();
     });
     connect(movie_, &MediaPlayerControl::positionChanged, this, [this](double, double) {
         if (movie_->getDisplaySize() == MediaPlayerControl::FullScreen && state_.translationOpen)
@@ -49,6 +58,8 @@ PlayerPair::PlayerPair(QWidget *parent)
                                                         ? state_.rememberedDifferential
                                                         : 0.0);
         followMoviePosition(state_, differentialChoice_, *movie_, *translation_);
+        if (movie_->getDisplaySize() == MediaPlayerControl::FullScreen)
+            keeper_->pairMoved();
     });
 }
 
@@ -80,7 +91,37 @@ bool PlayerPair::open(const QString &film, const QString &translation)
 void PlayerPair::playBoth()
 {
     movie_->play();
+    keeper_->pairStarting();
     translation_->play();
+    keeper_->pairStarted();
+}
+
+void PlayerPair::pauseBoth()
+{
+    keeper_->pairPausing();
+    movie_->pause();
+    translation_->pause();
+    keeper_->pairPaused();
+}
+
+void PlayerPair::stopBoth()
+{
+    movie_->stop();
+    translation_->stop();
+    keeper_->pairStopped();
+}
+
+void PlayerPair::showFilmFullScreen()
+{
+    movie_->setDisplaySize(MediaPlayerControl::FullScreen);
+}
+
+void PlayerPair::playFilmAlone(bool play)
+{
+    if (play)
+        movie_->play();
+    else
+        movie_->pause();
 }
 
 void PlayerPair::startReadings()
@@ -91,6 +132,11 @@ void PlayerPair::startReadings()
 void PlayerPair::logPlacement(double at, double offset)
 {
     placements_.push_back({at, offset});
+}
+
+void PlayerPair::logPlacementNow(double offset)
+{
+    logPlacement(SinkRecorder::steadyNow(), offset);
 }
 
 void PlayerPair::moveTranslationTo(double offset)
@@ -109,6 +155,7 @@ void PlayerPair::synchronizeWithDifferential()
     differentialChoice_ = DifferentialChoice::On;
     const double at = SinkRecorder::steadyNow();
     synchronize(state_, differentialChoice_, *movie_, *translation_);
+    keeper_->pairMoved();
     // Synchronization may have dropped an offset that fell outside the translation.
     logPlacement(at, state_.rememberedDifferential);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class MediaPlayerControl;
+class PairStepKeeper;
 
 // The window's two players and the state the synchronization rules work on, wired the way
 // the main window wires them: the film player at its size in the window, the translation
@@ -21,7 +22,15 @@ public:
 
     // Opens both files and waits until both can play; false if either does not.
     bool open(const QString &film, const QString &translation);
+    // The window's Play, Pause and Stop: film first, then the translation, and the pair
+    // kept in step across them.
     void playBoth();
+    void pauseBoth();
+    void stopBoth();
+    // The film in full screen, paused or resumed by its own keys; the follow carries the
+    // translation along.
+    void showFilmFullScreen();
+    void playFilmAlone(bool play);
     // Both players' positions are read every 20 ms from here on, for readings(); not while
     // the CPU is measured, since the window reads them far less often.
     void startReadings();
@@ -34,6 +43,9 @@ public:
     // The film shown full screen is moved by seconds in its player; the follow places the
     // translation.
     void seekFilmInFullScreen(double seconds);
+
+    // The translation is to be heard at film position + offset from now on.
+    void logPlacementNow(double offset);
 
     const std::vector<PlacementAnalysis::Placement> &placements() const { return placements_; }
     const std::vector<PlacementAnalysis::Reading> &readings() const { return readings_; }
@@ -48,6 +60,7 @@ private:
     MediaPlayerControl *translation_;
     PlaybackState state_;
     DifferentialChoice differentialChoice_ = DifferentialChoice::Off;
+    PairStepKeeper *keeper_;
     QTimer *autoTimer_;
     QTimer *readTimer_;
     std::vector<PlacementAnalysis::Placement> placements_;

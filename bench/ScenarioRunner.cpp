@@ -125,3 +125,135 @@ ScenarioResult ScenarioRunner::autoWhileInStep(const Track &film, const Track &t
                     pair.placements().size(), end, pair.readings()),
             ""};
 }
+
+namespace {
+
+// What the window does between a pause and the next start, kept short so that a hundred
+// cycles fit in a few minutes: the pair is heard for a little longer than its settling and
+// one correction take.
+constexpr double pausedSeconds = 0.4;
+constexpr double playingSeconds = 2.2;
+// Sound of a pause may reach the sink a moment after the call; the stretch measured before
+// it ends this much earlier.
+constexpr double beforePause = 0.3;
+
+ScenarioResult notOpened(const std::string &label, const ScenarioRunner::Track &film,
+                         const ScenarioRunner::Track &translation)
+{
+    return {label, film.media.name,     translation.media.name, ScenarioResult::Kind::Placement,
+            {},    "files did not open"};
+}
+
+} // namespace
+
+std::vector<ScenarioResult> ScenarioRunner::playFromStart(const Track &film,
+                                                          const Track &translation, int playSeconds)
+{
+    const std::string label = "Play from the start";
+    std::cerr << "  " << label << ", then Stop and Play: " << film.media.name << " + "
+              << translation.media.name << "\n";
+    SinkRecorder recorder;
+    recorder.start(options_.sink);
+    PlayerPair pair;
+    pair.show();
+    if (!pair.open(QString::fromStdString(film.media.path),
+                   QString::fromStdString(translation.media.path))) {
+        recorder.stop();
+        return {notOpened(label, film, translation)};
+    }
+    pair.startReadings();
+    PlayerPair::waitSeconds(0.5);
+    pair.logPlacementNow(0.0);
+    pair.playBoth();
+    PlayerPair::waitSeconds(playSeconds);
+    const double stoppedAt = SinkRecorder::steadyNow();
+    pair.stopBoth();
+    PlayerPair::waitSeconds(1.0);
+    pair.logPlacementNow(0.0);
+    pair.playBoth();
+    PlayerPair::waitSeconds(playSeconds);
+    const double end = SinkRecorder::steadyNow();
+    recorder.stop();
+    if (options_.detail)
+        for (const auto &p : pair.placements()) {
+            // What both players read after each start.
+            double shown = 0.0;
+            for (const auto &r : pair.readings())
+                if (r.at > p.at - 0.1 && r.at < p.at + 3.0 && r.at - shown >= 0.1) {
+                    shown = r.at;
+                    std::cerr << "    read at " << r.at - p.at << " s: film " << r.film
+                              << ", translation " << r.translation << "\n";
+                }
+        }
+    const auto &placements = pair.placements();
+    return {{label, film.media.name, translation.media.name, ScenarioResult::Kind::Placement,
+             measure(film, translation, recorder, placements, 0, 1, stoppedAt - beforePause,
+                     pair.readings()),
+             ""},
+            {"Stop, then Play from the start", film.media.name, translation.media.name,
+             ScenarioResult::Kind::Placement,
+             measure(film, translation, recorder, placements, 1, 2, end, pair.readings()), ""}};
+}
+
+std::vector<ScenarioResult> ScenarioRunner::pauseCycles(const Track &film, const Track &translation,
+                                                        int cycles, bool fullScreen,
+                                                        int playSeconds)
+{
+    const std::string how = std::to_string(cycles) + (fullScreen ? " pauses of the full-screen film"
+                                                                 : " Pause/Play (window)");
+    std::cerr << "  " << how << ": " << film.media.name << " + " << translation.media.name << "\n";
+    SinkRecorder recorder;
+    recorder.start(options_.sink);
+    PlayerPair pair;
+    pair.show();
+    if (!pair.open(QString::fromStdString(film.media.path),
+                   QString::fromStdString(translation.media.path))) {
+        recorder.stop();
+        return {notOpened("Before " + how, film, translation)};
+    }
+    pair.playBoth();
+    pair.startReadings();
+    PlayerPair::waitSeconds(2.0);
+    pair.moveTranslationTo(4.5);
+    PlayerPair::waitSeconds(1.5);
+    const double differential = pair.remember();
+    pair.moveTranslationTo(differential + 20.0);
+    PlayerPair::waitSeconds(1.0);
+    pair.synchronizeWithDifferential();
+    const std::size_t synchronized = pair.placements().size() - 1;
+    if (fullScreen) {
+        pair.showFilmFullScreen();
+        PlayerPair::waitSeconds(1.0);
+    }
+    PlayerPair::waitSeconds(playSeconds);
+    const double firstPause = SinkRecorder::steadyNow();
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        if (fullScreen)
+            pair.playFilmAlone(false);
+        else
+            pair.pauseBoth();
+        PlayerPair::waitSeconds(pausedSeconds);
+        if (cycle + 1 == cycles)
+            pair.logPlacementNow(pair.differential());
+        if (fullScreen)
+            pair.playFilmAlone(true);
+        else
+            pair.playBoth();
+        if (cycle + 1 < cycles)
+            PlayerPair::waitSeconds(playingSeconds);
+    }
+    const std::size_t lastResume = pair.placements().size() - 1;
+    PlayerPair::waitSeconds(playSeconds);
+    const double end = SinkRecorder::steadyNow();
+    recorder.stop();
+    const auto &placements = pair.placements();
+    return {
+        {"Before " + how, film.media.name, translation.media.name, ScenarioResult::Kind::Placement,
+         measure(film, translation, recorder, placements, synchronized, synchronized + 1,
+                 firstPause - beforePause, pair.readings()),
+         ""},
+        {"After " + how, film.media.name, translation.media.name, ScenarioResult::Kind::Placement,
+         measure(film, translation, recorder, placements, lastResume, lastResume + 1, end,
+                 pair.readings()),
+         ""}};
+}

@@ -23,10 +23,18 @@ public:
     // play; then, if followSeconds > 0, move the film in full screen and play on.
     std::vector<ScenarioResult> rememberAndSynchronize(const Track &film, const Track &translation,
                                                        double roughOffset, int playSeconds,
-                                                       int followSeconds,
-                                                       const std::string &label);
+                                                       int followSeconds, const std::string &label);
     // Auto every second while the tracks are already in step.
     ScenarioResult autoWhileInStep(const Track &film, const Track &translation, int seconds);
+
+    // Play with both at their start, then Stop and Play again: each start heard in step.
+    std::vector<ScenarioResult> playFromStart(const Track &film, const Track &translation,
+                                              int playSeconds);
+    // Brought in step by Synchronization, then paused and resumed `cycles` times, from the
+    // window's buttons or as the film in full screen that the translation follows: the
+    // offset heard before the first pause and after the last resume.
+    std::vector<ScenarioResult> pauseCycles(const Track &film, const Track &translation, int cycles,
+                                            bool fullScreen, int playSeconds);
 
 private:
     const BenchOptions &options_;

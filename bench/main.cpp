@@ -141,6 +141,24 @@ int main(int argc, char **argv)
                                                                5395.0, options.matrixPlaySeconds, 0,
                                                                "Placement 90 min into 2 h VBR MP3"))
                 report.add(r);
+        if (options.runs("transitions")) {
+            // The film that shows a stepped reading after Play (MPEG-2 + MP2) with a mono
+            // MP3, and the pair that stands for all.
+            const auto &mpegFilm = films.front();
+            for (int round = 0; round < options.startRounds; ++round) {
+                for (const auto &r :
+                     runner.playFromStart(mpegFilm, translations[1 % translations.size()],
+                                          options.matrixPlaySeconds))
+                    report.add(r);
+                for (const auto &r :
+                     runner.playFromStart(film, translation, options.matrixPlaySeconds))
+                    report.add(r);
+            }
+            for (bool fullScreen : {false, true})
+                for (const auto &r : runner.pauseCycles(film, translation, options.cycles,
+                                                        fullScreen, options.matrixPlaySeconds))
+                    report.add(r);
+        }
         for (const auto &f : films)
             for (const auto &t : translations)
                 if (options.runs("matrix") &&

@@ -31,6 +31,9 @@ constexpr int kLandingLooks = 4;
 // A film heard this far off its own steady course, this soon after its seek, has slipped.
 constexpr double kFilmSlip = 0.001;
 constexpr milliseconds kFilmWatch(1500);
+// A report moves the position read on by up to this without saying so (reports scatter by
+// a few ms); more is a jump.
+constexpr double kUnannouncedStep = 0.005;
 // Beyond this a seek takes long enough to be a fault, not a delay worth aiming ahead for.
 constexpr double kMaxSeekLatency = 0.05;
 constexpr milliseconds kSlowSeek(30);
@@ -78,6 +81,16 @@ PlacementActions Placement::pause(TimePoint now)
     m_landing.reset();
     m_filmLine.reset();
     m_clock.setRunning(false, now);
+    return actions;
+}
+
+PlacementActions Placement::stop(TimePoint now)
+{
+    // Stopped first: a seek made while playing is looked at once the sound goes on, where
+    // it is due the time since the seek later, and the time stopped would count as played.
+    PlacementActions actions = pause(now);
+    m_playing = false;
+    seekExactly(0.0, now, actions);
     return actions;
 }
 
@@ -140,6 +153,15 @@ void Placement::seekExactly(double seconds, TimePoint now, PlacementActions &act
     actions.push_back(SeekTo{aim, m_seeksAsked});
 }
 
+void Placement::seekAgain(double seconds, TimePoint now, PlacementActions &actions)
+{
+    const double old = position(now);
+    seekExactly(seconds, now, actions);
+    if (m_landing)
+        m_landing->retried = true;
+    actions.push_back(AnnounceJump{old, position(now)});
+}
+
 void Placement::endSpeedChange(PlacementActions &actions)
 {
     if (!m_changingSpeed)
@@ -183,11 +205,24 @@ PlacementActions Placement::audioClock(double position, TimePoint now)
 {
     PlacementActions actions;
     m_hasAudioClock = true;
-    m_clock.report(position, now);
+    // The position read goes on steadily; where a report moves it on by more than the
+    // scatter of reports once the clock has settled (the sound found elsewhere, a film
+    // slipping a picture), those placed by this player must hear of it. The first reports
+    // after a start or a seek only settle the clock: a seek's own landing is looked at
+    // below, and a start is the pair's to keep in step.
+    const bool wasSettled = m_clock.isSettled();
+    const double before = this->position(now);
+    const bool jumped = m_clock.report(position, now);
     if (m_landing)
         checkLanding(now, actions);
     else if (m_track == Track::Film)
         watchFilm(now, actions);
+    const bool announced = std::any_of(actions.begin(), actions.end(), [](const auto &action) {
+        return std::holds_alternative<AnnounceJump>(action);
+    });
+    const double after = this->position(now);
+    if (!announced && (jumped || (wasSettled && std::abs(after - before) > kUnannouncedStep)))
+        actions.push_back(AnnounceJump{before, after});
     return actions;
 }
 
@@ -283,9 +318,7 @@ void Placement::checkLanding(TimePoint now, PlacementActions &actions)
         if (m_track == Track::Translation && !m_landing->retried &&
             m_clock.reportCount() >= kEarlyReports &&
             std::abs(due - m_clock.heard(now)) > kNudgeLimit) {
-            seekExactly(due, now, actions);
-            if (m_landing)
-                m_landing->retried = true;
+            seekAgain(due, now, actions);
         }
         return;
     }
@@ -330,8 +363,6 @@ void Placement::checkLanding(TimePoint now, PlacementActions &actions)
     } else if (std::abs(behind) <= kNudgeLimit) {
         lookAgainAfter(changeSpeedBy(behind, actions));
     } else if (!landing.retried) {
-        seekExactly(due, now, actions);
-        if (m_landing)
-            m_landing->retried = true;
+        seekAgain(due, now, actions);
     }
 }

@@ -44,6 +44,9 @@ public:
     void setPlaying(bool playing) { m_playing = playing; }
     void setRunning(bool running, TimePoint now) { m_clock.setRunning(running, now); }
     PlacementActions pause(TimePoint now);
+    // Pauses and goes back to the start: a seek of a player that stands still, with no
+    // landing to look at once it plays again.
+    PlacementActions stop(TimePoint now);
 
     // Puts the sound at seconds (clamped into the file); a jump is announced.
     PlacementActions place(double seconds, TimePoint now);
@@ -87,6 +90,8 @@ public:
 
 private:
     void seekExactly(double seconds, TimePoint now, PlacementActions &actions);
+    // A placement's own seek once more, where it was not heard: announced like any jump.
+    void seekAgain(double seconds, TimePoint now, PlacementActions &actions);
     void endSpeedChange(PlacementActions &actions);
     std::chrono::milliseconds changeSpeedBy(double gap, PlacementActions &actions);
     void checkLanding(TimePoint now, PlacementActions &actions);

@@ -5,9 +5,11 @@
 
 namespace {
 
-// A report further behind than this is a real jump back (a restart inside the core), not
-// the lateness of the report, and is taken as it is.
+// A report further off than this is not the lateness of the report: either the sound
+// really went on from elsewhere (a restart inside the core) or the report is wrong.
 constexpr double kLatenessAllowance = 0.25;
+// Off-course reports that started playback within this of each other tell of one place.
+constexpr double kSameCourse = 0.05;
 
 double secondsOf(PlaybackClock::Clock::time_point t)
 {
@@ -24,6 +26,7 @@ double secondsBetween(PlaybackClock::Clock::time_point from, PlaybackClock::Cloc
 void PlaybackClock::forgetReports()
 {
     m_reportCount = 0;
+    m_offCourseReports = 0;
 }
 
 void PlaybackClock::reset(double position, Clock::time_point now)
@@ -73,21 +76,39 @@ void PlaybackClock::setSpeed(double speed, Clock::time_point now)
     forgetReports();
 }
 
-void PlaybackClock::report(double position, Clock::time_point now)
+bool PlaybackClock::report(double position, Clock::time_point now)
 {
     if (m_held)
-        return;
-    if (position < m_floor - kLatenessAllowance) {
-        m_floor = position;
-        forgetReports();
-    }
+        return false;
     if (!m_running) {
+        if (position < m_floor - kLatenessAllowance)
+            m_floor = position;
         m_anchor = position;
         m_anchorTime = now;
-        return;
+        return false;
     }
-    if (m_reportCount > 0 && std::abs(position - extrapolated(now)) > kLatenessAllowance)
+    bool jumped = false;
+    if (m_reportCount > 0 && std::abs(position - extrapolated(now)) > kLatenessAllowance) {
+        // Playback went on from elsewhere only if the next reports say so too; until then
+        // the position read goes on as before.
+        const double start = secondsOf(now) - position / m_speed;
+        if (m_offCourseReports > 0 && std::abs(start - m_offCourseStart) <= kSameCourse)
+            ++m_offCourseReports;
+        else {
+            m_offCourseReports = 1;
+            m_offCourseStart = start;
+        }
+        if (m_offCourseReports < kJumpReports)
+            return false;
         forgetReports();
+        m_floor = position;
+        jumped = true;
+    } else if (m_reportCount == 0 && position < m_floor - kLatenessAllowance) {
+        // The first report after a seek or a start: there is no course yet to hold it to.
+        m_floor = position;
+    } else {
+        m_offCourseReports = 0;
+    }
     m_starts[static_cast<std::size_t>(m_reportCount % kReportWindow)] =
         secondsOf(now) - position / m_speed;
     ++m_reportCount;
@@ -100,6 +121,7 @@ void PlaybackClock::report(double position, Clock::time_point now)
                      sorted.begin() + static_cast<long>(used));
     m_anchor = (secondsOf(now) - sorted[pick]) * m_speed;
     m_anchorTime = now;
+    return jumped;
 }
 
 void PlaybackClock::moveTo(double position, Clock::time_point now)

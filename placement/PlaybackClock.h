@@ -25,8 +25,11 @@ public:
 
     void setRunning(bool running, Clock::time_point now);
     void setSpeed(double speed, Clock::time_point now);
-    // A position reported by the core.
-    void report(double position, Clock::time_point now);
+    // A position reported by the core. True when the reports show that the sound went on
+    // from elsewhere and the clock has now followed it: a jump its owner must announce.
+    // One report far off the clock's course is not enough for that (the core now and then
+    // answers with a stale or passing value); it takes kJumpReports in a row that agree.
+    bool report(double position, Clock::time_point now);
     // What is heard is known to be here, even if that is behind what was read before.
     void moveTo(double position, Clock::time_point now);
 
@@ -46,8 +49,13 @@ private:
     // ahead), and more often so in the first few hundred ms after a restart. The clock rests
     // on the last few, each taken as where playback started on the steady clock.
     static constexpr int kReportWindow = 7;
+    static constexpr int kJumpReports = 3;
     std::array<double, kReportWindow> m_starts{};
     int m_reportCount = 0;
+
+    // Reports far off the clock's course, in a row, that agree on where the sound went.
+    int m_offCourseReports = 0;
+    double m_offCourseStart = 0.0;
 
     double m_anchor = 0.0;
     Clock::time_point m_anchorTime{};

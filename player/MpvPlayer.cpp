@@ -339,11 +339,12 @@ void MpvPlayer::stop()
     if (m_content != Content::Ready && m_content != Content::Loading)
         return;
     m_core->setFlag(MpvName::Pause, true);
-    m_placement.setRunning(false, now());
-    if (m_content == Content::Ready)
-        carryOut(m_placement.seekTo(0.0, now()));
-    else
+    if (m_content == Content::Ready) {
+        carryOut(m_placement.stop(now()));
+    } else {
+        m_placement.setRunning(false, now());
         m_positionAfterLoad = 0.0;
+    }
     setPlayState(Stopped);
 }
 

@@ -418,7 +418,39 @@ private slots:
             control<QPushButton>(button)->setEnabled(true);
             click(button);
         }
-        QCOMPARE(log, calls);
+        // After the players are called the pair's offset is read for keeping it in step.
+        QCOMPARE(withoutReads(log), calls);
+    }
+
+    // Pause and Play from the window: once both have settled after the start, a slip the
+    // transition left is made up by placing the translation at the offset read at the pause.
+    // A player paused on its own is left alone.
+    void pauseAndPlayKeepTheOffset_data()
+    {
+        QTest::addColumn<bool>("translationPlays");
+        QTest::addColumn<QStringList>("placements");
+        QTest::newRow("both play") << true << QStringList{"setPosition(12.6)"};
+        QTest::newRow("translation paused on its own") << false << QStringList{};
+    }
+
+    void pauseAndPlayKeepTheOffset()
+    {
+        QFETCH(bool, translationPlays);
+        QFETCH(QStringList, placements);
+        openBoth();
+        movie->position = 10.0;
+        translation->position = 12.0;
+        click("btnPause");
+        click("btnPlay");
+        movie->announcePlayState(MediaPlayerControl::Paused, MediaPlayerControl::Playing);
+        if (translationPlays)
+            translation->announcePlayState(MediaPlayerControl::Paused, MediaPlayerControl::Playing);
+        movie->position = 10.6;
+        translation->position = 12.604;
+        clearLogs();
+        // Settling, then a look's five readings.
+        QTest::qWait(1300);
+        QCOMPARE(translation->calls().filter(QStringLiteral("setPosition")), placements);
     }
 
     void displayTexts_data()
@@ -636,7 +668,7 @@ private slots:
 
         movie->announcePlayState(MediaPlayerControl::Playing, MediaPlayerControl::Paused);
         movie->announcePosition(30.0, 60.0);
-        QCOMPARE(translation->calls(), QStringList({"pause", "setPosition(60)"}));
+        QCOMPARE(withoutReads(translation->calls()), QStringList({"pause", "setPosition(60)"}));
 
         // Back in the window: nothing follows.
         movie->displaySize = MediaPlayerControl::Windowed;
@@ -724,6 +756,15 @@ private:
         timer1->stop();
         clearLogs();
         QMetaObject::invokeMethod(timer1, "timeout");
+    }
+
+    static QStringList withoutReads(const QStringList &calls)
+    {
+        QStringList out;
+        for (const QString &call : calls)
+            if (!call.endsWith(QLatin1String("getPosition")))
+                out << call;
+        return out;
     }
 
     void clearLogs()

@@ -43,6 +43,14 @@ void SimulatedCore::pause()
     m_pollAt.reset();
 }
 
+void SimulatedCore::stop()
+{
+    moveAnchor();
+    m_playing = false;
+    m_pollAt.reset();
+    carryOut(placement.stop(at()));
+}
+
 void SimulatedCore::place(double seconds)
 {
     carryOut(placement.place(seconds, at()));

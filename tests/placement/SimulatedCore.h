@@ -49,6 +49,8 @@ public:
     void load();
     void play();
     void pause();
+    // The player's Stop: paused and back at the start.
+    void stop();
     void place(double seconds);
     // Plays at this speed from now on, as the player's setSpeed() has it.
     void setPace(double pace);

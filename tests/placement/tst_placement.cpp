@@ -207,7 +207,8 @@ private slots:
         QTest::newRow("lands on the next picture") << film(0.04) << 1;
         QTest::newRow("then slips a picture later") << film(0.04, 0.4, 0.04) << 2;
         QTest::newRow("then slips a picture earlier") << film(0.04, 0.4, -0.04) << 2;
-        QTest::newRow("slips after it is no longer watched") << film(0.04, 2.5, 0.04) << 1;
+        // Its reports then move the position read on by a picture, and that is a jump too.
+        QTest::newRow("slips after it is no longer watched") << film(0.04, 2.5, 0.04) << 2;
     }
 
     void filmReadsWhereItIsHeard()
@@ -250,6 +251,32 @@ private slots:
         QVERIFY(std::any_of(core.actions.begin(), core.actions.end(), [](const auto &action) {
             return std::holds_alternative<AskClock>(action);
         }));
+    }
+
+    // Stop while playing goes back to the start; played again a while later, each track
+    // goes on from there, not from where it would be had it played on since the Stop.
+    void stopThenPlayGoesOnFromTheStart_data()
+    {
+        QTest::addColumn<int>("track");
+        QTest::newRow("translation") << int(Placement::Track::Translation);
+        QTest::newRow("film") << int(Placement::Track::Film);
+    }
+
+    void stopThenPlayGoesOnFromTheStart()
+    {
+        QFETCH(int, track);
+        SimulatedCore core(static_cast<Placement::Track>(track), restartingAfter(0.003));
+        startPlaying(core);
+        core.run(5.0);
+        core.stop();
+        core.run(1.0);
+        QCOMPARE(core.position(), 0.0);
+        core.actions.clear();
+        core.play();
+        core.run(2.0);
+        QCOMPARE(core.seeks(), 0);
+        QVERIFY2(std::abs(core.heard() - 2.0) < 0.01, qPrintable(QString::number(core.heard())));
+        QVERIFY(std::abs(core.position() - core.heard()) < kInStep);
     }
 
     void pauseEndsASpeedChange()

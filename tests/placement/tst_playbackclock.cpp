@@ -71,12 +71,41 @@ private slots:
         QVERIFY(std::abs(clock.position(at(11.4)) - 101.1) < 1e-6);
     }
 
-    void aRealJumpBackIsTaken()
+    // The core now and then answers with a value far off where the sound is (a stale one, or
+    // one read while it passes a seek of its own). Only reports in a row that agree on a new
+    // place move the clock there, and the clock says it jumped.
+    void farOffReports_data()
     {
+        QTest::addColumn<std::vector<double>>("reports"); // seconds since the last report at 11
+        QTest::addColumn<double>("readAt11_1");
+        QTest::addColumn<bool>("jumped");
+        QTest::newRow("one report 2.3 s behind is passed over")
+            << std::vector<double>{98.725} << 101.1 << false;
+        QTest::newRow("two behind, then one on course")
+            << std::vector<double>{48.725, 48.75, 101.075} << 101.1 << false;
+        QTest::newRow("one report ahead is passed over")
+            << std::vector<double>{140.0} << 101.1 << false;
+        QTest::newRow("three in a row agree: the sound went back")
+            << std::vector<double>{50.025, 50.05, 50.075} << 50.1 << true;
+        QTest::newRow("three far off but each elsewhere")
+            << std::vector<double>{50.025, 80.05, 20.075} << 101.1 << false;
+    }
+
+    void farOffReports()
+    {
+        QFETCH(std::vector<double>, reports);
+        QFETCH(double, readAt11_1);
+        QFETCH(bool, jumped);
         PlaybackClock clock = runningWithReports({0.0});
-        clock.report(50.0, at(11.025));
-        QCOMPARE(clock.position(at(11.025)), 50.0);
-        QCOMPARE(clock.reportCount(), 1);
+        bool said = false;
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            const double t = 11.0 + 0.025 * static_cast<double>(i + 1);
+            said = clock.report(reports[i], at(t)) || said;
+            if (!jumped)
+                QVERIFY(std::abs(clock.position(at(t)) - (100.0 + t - 10.0)) < 1e-6);
+        }
+        QCOMPARE(said, jumped);
+        QVERIFY(std::abs(clock.position(at(11.1)) - readAt11_1) < 1e-6);
     }
 
     void aSeekHoldsTheClockUntilReleased()

@@ -1,0 +1,105 @@
+#include "placement/PairStep.h"
+
+#include <algorithm>
+#include <cmath>
+
+double PairStep::standingOffset(double film, double translation, double speed)
+{
+    if (std::abs(film) <= kAtStart && std::abs(translation) <= kAtStart)
+        return 0.0;
+    return translation - speed * film;
+}
+
+std::optional<double> PairStep::startingPlace(double film, double translation, double speed)
+{
+    if (std::abs(film) > kAtStart || std::abs(translation) > kAtStart)
+        return std::nullopt;
+    const double place = std::max(0.0, speed * film);
+    if (std::abs(place - translation) <= kInStep)
+        return std::nullopt;
+    return place;
+}
+
+void PairStep::paused(double offsetRead)
+{
+    // A pause that follows a start keeps the offset that start was watched to: reading it
+    // anew each time would let what each correction leaves add up over many pauses.
+    if (!m_kept)
+        m_kept = offsetRead;
+    m_lookAt.reset();
+    m_samples.clear();
+}
+
+void PairStep::stopped()
+{
+    m_kept.reset();
+    m_lookAt.reset();
+    m_samples.clear();
+}
+
+void PairStep::moved()
+{
+    m_kept.reset();
+    m_lookAt.reset();
+    m_samples.clear();
+}
+
+void PairStep::started(double offsetRead, TimePoint now)
+{
+    // Play pressed while the pair already plays (the window's button in full screen, after
+    // the follow has started the translation) changes nothing.
+    if (m_lookAt)
+        return;
+    if (!m_kept)
+        m_kept = offsetRead;
+    m_looks = 0;
+    m_lastInStep = false;
+    m_lookAt = now + kSettle;
+}
+
+void PairStep::jumped(Player player, double from, double to, TimePoint now)
+{
+    const double size = std::abs(to - from);
+    if (player == Player::Film && m_lookAt && size <= kStartSlip) {
+        m_samples.clear();
+        m_looks = 0;
+        m_lastInStep = false;
+        m_lookAt = std::max(*m_lookAt, now + kSettle);
+        return;
+    }
+    if (size > kTransitionSlip)
+        moved();
+}
+
+std::optional<double> PairStep::look(double offsetRead, bool bothPlaying, TimePoint now)
+{
+    if (!m_lookAt || now < *m_lookAt || !m_kept)
+        return std::nullopt;
+    m_lookAt.reset();
+    if (!bothPlaying) {
+        m_samples.clear();
+        return std::nullopt;
+    }
+    m_samples.push_back(offsetRead);
+    if (m_samples.size() < static_cast<std::size_t>(kSamples)) {
+        m_lookAt = now + kSampleEvery;
+        return std::nullopt;
+    }
+    std::nth_element(m_samples.begin(), m_samples.begin() + kSamples / 2, m_samples.end());
+    const double slip = m_samples[kSamples / 2] - *m_kept;
+    m_samples.clear();
+    const double limit = m_looks == 0 ? kStartSlip : kTransitionSlip;
+    ++m_looks;
+    if (std::abs(slip) > limit)
+        return std::nullopt;
+    const bool inStep = std::abs(slip) <= kInStep;
+    // The first readings after a start may still be settling: a pair found in step is
+    // looked at once more, and a correction until a look finds it in step after it.
+    const bool settled = inStep && m_lastInStep;
+    m_lastInStep = inStep;
+    if (!settled && m_looks < kMaxLooks)
+        m_lookAt = now + kRecheck;
+    if (inStep)
+        return std::nullopt;
+    return m_kept;
+}

@@ -1,0 +1,141 @@
+#include "sync/PairStepKeeper.h"
+
+#include "player/MediaPlayerControl.h"
+#include "sync/PlaybackState.h"
+#include "sync/PlayerReadings.h"
+#include "sync/TranslationPlace.h"
+
+#include <algorithm>
+
+namespace {
+PairStep::TimePoint now()
+{
+    return PairStep::Clock::now();
+}
+} // namespace
+
+PairStepKeeper::PairStepKeeper(const PlaybackState &state, MediaPlayerControl &movie,
+                               MediaPlayerControl &translation, QObject *parent)
+    : QObject(parent), m_state(state), m_movie(movie), m_translation(translation)
+{
+    m_lookTimer.setSingleShot(true);
+    m_lookTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_lookTimer, &QTimer::timeout, this, &PairStepKeeper::onLook);
+    connect(&m_movie, &MediaPlayerControl::positionChanged, this,
+            [this](double from, double to) { onJump(PairStep::Player::Film, from, to); });
+    connect(&m_translation, &MediaPlayerControl::positionChanged, this,
+            [this](double from, double to) { onJump(PairStep::Player::Translation, from, to); });
+    connect(&m_movie, &MediaPlayerControl::playStateChanged, this,
+            [this](int, int newState) { m_movieState = newState; });
+    connect(&m_translation, &MediaPlayerControl::playStateChanged, this,
+            [this](int, int newState) { m_translationState = newState; });
+}
+
+std::optional<double> PairStepKeeper::offsetRead() const
+{
+    const double movie = m_movie.getPosition();
+    const double translation = m_translation.getPosition();
+    if (!hasPosition(movie) || !hasPosition(translation))
+        return std::nullopt;
+    return translation - translationPlace(movie, 0.0, m_state.translationSpeed);
+}
+
+std::optional<double> PairStepKeeper::standingOffsetRead() const
+{
+    const double movie = m_movie.getPosition();
+    const double translation = m_translation.getPosition();
+    if (!hasPosition(movie) || !hasPosition(translation))
+        return std::nullopt;
+    return PairStep::standingOffset(movie, translation, m_state.translationSpeed);
+}
+
+void PairStepKeeper::pairStarting()
+{
+    if (!m_state.movieOpen || !m_state.translationOpen ||
+        m_translationState == MediaPlayerControl::Playing)
+        return;
+    const double movie = m_movie.getPosition();
+    const double translation = m_translation.getPosition();
+    if (!hasPosition(movie) || !hasPosition(translation))
+        return;
+    // The film has just been set going; its position still reads where it stood.
+    if (const auto place = PairStep::startingPlace(movie, translation, m_state.translationSpeed)) {
+        m_placing = true;
+        m_translation.setPosition(*place);
+        m_placing = false;
+    }
+}
+
+void PairStepKeeper::pairPausing()
+{
+    m_offsetBeforePause = standingOffsetRead();
+}
+
+void PairStepKeeper::pairPaused()
+{
+    std::optional<double> offset = m_offsetBeforePause;
+    m_offsetBeforePause.reset();
+    if (!offset)
+        offset = standingOffsetRead();
+    if (offset)
+        m_step.paused(*offset);
+    else
+        m_step.moved();
+    scheduleLook();
+}
+
+void PairStepKeeper::pairStarted()
+{
+    if (!m_state.movieOpen || !m_state.translationOpen)
+        return;
+    if (const auto offset = standingOffsetRead())
+        m_step.started(*offset, now());
+    scheduleLook();
+}
+
+void PairStepKeeper::pairStopped()
+{
+    m_step.stopped();
+    scheduleLook();
+}
+
+void PairStepKeeper::pairMoved()
+{
+    m_step.moved();
+    scheduleLook();
+}
+
+void PairStepKeeper::onJump(PairStep::Player player, double from, double to)
+{
+    if (m_placing)
+        return;
+    m_step.jumped(player, from, to, now());
+    scheduleLook();
+}
+
+void PairStepKeeper::onLook()
+{
+    const auto offset = offsetRead();
+    const bool bothPlaying = m_movieState == MediaPlayerControl::Playing &&
+                             m_translationState == MediaPlayerControl::Playing;
+    const auto placeAt =
+        m_step.look(offset.value_or(0.0), bothPlaying && offset.has_value(), now());
+    if (placeAt) {
+        const double movie = m_movie.getPosition();
+        m_placing = true;
+        m_translation.setPosition(translationPlace(movie, *placeAt, m_state.translationSpeed));
+        m_placing = false;
+    }
+    scheduleLook();
+}
+
+void PairStepKeeper::scheduleLook()
+{
+    const auto at = m_step.nextLook();
+    if (!at) {
+        m_lookTimer.stop();
+        return;
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*at - now());
+    m_lookTimer.start(std::max(wait, std::chrono::milliseconds(0)));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "placement/PairStep.h"
+
+#include <QObject>
+#include <QTimer>
+
+struct PlaybackState;
+class MediaPlayerControl;
+
+// Carries out PairStep for the window's two players: reads their offset at the pair's
+// transitions, looks at it once both have settled after a start, and places the
+// translation when the pair has slipped. Whoever pauses, starts or stops both players
+// together (the window's buttons, the full-screen follow) says so here, after calling the
+// players in their own order, film first.
+class PairStepKeeper : public QObject {
+    Q_OBJECT
+public:
+    PairStepKeeper(const PlaybackState &state, MediaPlayerControl &movie,
+                   MediaPlayerControl &translation, QObject *parent);
+
+    // Between the film's play() and the translation's, when both start from their
+    // beginnings: the translation is put where the film's first sound is, while it still
+    // stands, which a paused player does exactly and without a sound.
+    void pairStarting();
+    // Just before both are paused by the window: their offset is read while both still
+    // run, before a player's pause and what is done on its notice put time between the two.
+    void pairPausing();
+    void pairPaused();
+    void pairStarted();
+    void pairStopped();
+    // A rule placed the translation (Synchronization, Auto, the follow, a found offset): the
+    // offset it leaves is the pair's from now on, even where the placement was a change of
+    // speed that moved nothing at once.
+    void pairMoved();
+
+private:
+    // Translation minus speed x film as the players read now; nothing without both positions.
+    std::optional<double> offsetRead() const;
+    // The same for players that stand still: both at their start are in step at 0.
+    std::optional<double> standingOffsetRead() const;
+    void onJump(PairStep::Player player, double from, double to);
+    void onLook();
+    void scheduleLook();
+
+    const PlaybackState &m_state;
+    MediaPlayerControl &m_movie;
+    MediaPlayerControl &m_translation;
+    PairStep m_step;
+    QTimer m_lookTimer;
+    // The players' states as they announced them.
+    int m_movieState = 0;
+    int m_translationState = 0;
+    // Set while this places the translation, whose jump it announces is this one's own.
+    bool m_placing = false;
+    std::optional<double> m_offsetBeforePause;
+};

@@ -1,0 +1,235 @@
+#include "placement/PairStep.h"
+
+#include <QTest>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using TimePoint = PairStep::TimePoint;
+
+TimePoint at(double seconds)
+{
+    return TimePoint{} + std::chrono::duration_cast<PairStep::Clock::duration>(
+                             std::chrono::duration<double>(seconds));
+}
+
+// One thing happening to the pair. offset is what the players read (translation minus
+// film); a look expects a placement at `expect`, or none where it is NaN. A jump is the
+// film's (FilmJump) or the translation's announced jump by `offset` seconds.
+struct Step {
+    enum Op { Pause, Stop, Move, Start, Look, Jump, FilmJump } op;
+    double at = 0.0;
+    double offset = 0.0;
+    double expect = std::nan("");
+    bool bothPlaying = true;
+};
+
+constexpr double none = std::numeric_limits<double>::quiet_NaN();
+
+Step pause(double offset)
+{
+    return {Step::Pause, 0.0, offset};
+}
+Step start(double at, double offset)
+{
+    return {Step::Start, at, offset};
+}
+Step look(double at, double offset, double expect, bool bothPlaying = true)
+{
+    return {Step::Look, at, offset, expect, bothPlaying};
+}
+Step jump(double at, double by)
+{
+    return {Step::Jump, at, by};
+}
+Step filmJump(double at, double by)
+{
+    return {Step::FilmJump, at, by};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<Step>)
+
+// The pair's offset across its transitions, on readings given with the time they are taken.
+class PairStepTest : public QObject {
+    Q_OBJECT
+private slots:
+    void transitions_data()
+    {
+        QTest::addColumn<std::vector<Step>>("steps");
+        QTest::newRow("a start from in-step positions is put back in step once settled")
+            << std::vector<Step>{start(10.0, 0.0), look(10.3, 0.004, none), look(10.6, 0.004, 0.0),
+                                 look(11.8, 0.0002, none)};
+        QTest::newRow("a resume restores the offset heard at the pause")
+            << std::vector<Step>{pause(-3.7), start(20.0, -3.7), look(20.6, -3.6941, -3.7)};
+        QTest::newRow("a slip behind is made up as one ahead")
+            << std::vector<Step>{pause(2.5), start(0.0, 2.5), look(0.6, 2.493, 2.5)};
+        // Each correction may leave up to the placement's own tolerance; taking the
+        // offset anew at every pause would let that wander off over a hundred pauses.
+        QTest::newRow("what corrections leave does not add up over pauses")
+            << std::vector<Step>{pause(1.0),    start(0.0, 1.0),     look(0.6, 1.0004, none),
+                                 pause(1.0004), start(5.0, 1.0004),  look(5.6, 1.0008, 1.0),
+                                 pause(1.0001), start(9.0, 1.0001),  look(9.6, 0.9996, none),
+                                 pause(0.9996), start(12.0, 0.9996), look(12.6, 0.9992, 1.0)};
+        QTest::newRow("a jump in between makes the new offset the one kept") << std::vector<Step>{
+            pause(1.0), {Step::Move}, pause(4.0), start(0.0, 4.0), look(0.6, 4.003, 4.0)};
+        QTest::newRow("a stop forgets: the next start keeps what the positions read there")
+            << std::vector<Step>{pause(1.0), {Step::Stop}, start(0.0, 0.0), look(0.6, 0.003, 0.0)};
+        QTest::newRow("a player paused on its own is left alone") << std::vector<Step>{
+            start(0.0, 0.0), look(0.6, 0.02, none, false), look(1.8, 0.02, none)};
+        QTest::newRow("a film that started late is made up at the first look")
+            << std::vector<Step>{start(0.0, 0.0), look(0.6, -0.78, 0.0)};
+        QTest::newRow("the film's reading catching up makes the look wait for the clocks")
+            << std::vector<Step>{start(0.0, 0.0), filmJump(0.5, -0.78), look(0.6, -0.78, none),
+                                 look(1.1, -0.78, 0.0)};
+        QTest::newRow("even after a look found the pair in step on readings not yet true")
+            << std::vector<Step>{start(0.0, 0.0), look(0.6, 0.0, none), filmJump(1.3, -0.97),
+                                 look(2.3, -0.97, 0.0)};
+        QTest::newRow("the translation moved by its own seek bar just after Play stays")
+            << std::vector<Step>{start(0.0, 0.0), jump(0.3, 0.8), look(0.6, 0.8, none),
+                                 look(2.0, 0.8, none)};
+        QTest::newRow("further off than any start: moved by something that did not say so")
+            << std::vector<Step>{start(0.0, 0.0), look(0.6, 2.5, none)};
+        QTest::newRow("after the first look only small slips are made up")
+            << std::vector<Step>{start(0.0, 0.0), look(0.6, 0.004, 0.0), look(2.3, 0.5, none)};
+        QTest::newRow("a player's own seek later is a move: nothing kept, no look")
+            << std::vector<Step>{start(0.0, 0.0),      look(0.6, 0.0001, none),
+                                 jump(1.5, 3.0),       look(2.3, 3.0, none),
+                                 pause(3.0),           start(5.0, 3.0),
+                                 look(5.6, 3.004, 3.0)};
+        QTest::newRow("its own small corrections later change nothing") << std::vector<Step>{
+            start(0.0, 0.0), look(0.6, 0.004, 0.0), jump(1.2, 0.004), look(2.3, 0.003, 0.0)};
+        QTest::newRow("a correction is looked at again, four looks at most") << std::vector<Step>{
+            start(0.0, 0.0),       look(0.6, 0.004, 0.0), look(1.5, 0.004, none),
+            look(2.3, 0.004, 0.0), look(4.0, 0.002, 0.0), look(6.0, 0.002, 0.0),
+            look(8.0, 0.002, none)};
+        QTest::newRow("Play while the pair plays changes nothing")
+            << std::vector<Step>{start(0.0, 0.0), start(0.4, 0.3), look(0.6, 0.003, 0.0)};
+        QTest::newRow("a pause ends the watch of the start before")
+            << std::vector<Step>{start(0.0, 0.0), pause(0.001), look(0.6, 0.003, none)};
+    }
+
+    void transitions()
+    {
+        QFETCH(std::vector<Step>, steps);
+        PairStep step;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const Step &s = steps[i];
+            switch (s.op) {
+            case Step::Pause:
+                step.paused(s.offset);
+                break;
+            case Step::Stop:
+                step.stopped();
+                break;
+            case Step::Move:
+                step.moved();
+                break;
+            case Step::Jump:
+                step.jumped(PairStep::Player::Translation, 0.0, s.offset, at(s.at));
+                break;
+            case Step::FilmJump:
+                step.jumped(PairStep::Player::Film, 0.0, s.offset, at(s.at));
+                break;
+            case Step::Start:
+                step.started(s.offset, at(s.at));
+                break;
+            case Step::Look: {
+                // A look takes its readings at the pace it asks for; all read `offset`.
+                std::optional<double> placed = step.look(s.offset, s.bothPlaying, at(s.at));
+                while (step.isSampling() && step.nextLook())
+                    placed = step.look(s.offset, s.bothPlaying, *step.nextLook());
+                const QString where = QStringLiteral("step %1").arg(i);
+                if (std::isnan(s.expect))
+                    QVERIFY2(!placed, qPrintable(where + QStringLiteral(": placed at ") +
+                                                 QString::number(placed.value_or(0.0))));
+                else
+                    QVERIFY2(placed && std::abs(*placed - s.expect) < 1e-9,
+                             qPrintable(where + QStringLiteral(": no placement or elsewhere")));
+                break;
+            }
+            }
+        }
+    }
+
+    void noLookOnceTwoLooksFindThePairInStep()
+    {
+        PairStep step;
+        step.started(0.0, at(0.0));
+        QVERIFY(step.nextLook() == std::optional<TimePoint>(at(0.0) + PairStep::kSettle));
+        // Found in step twice: nothing more to look at.
+        for (int look = 0; look < 2; ++look) {
+            QVERIFY(step.nextLook());
+            for (int i = 0; i < PairStep::kSamples; ++i)
+                QVERIFY(step.look(0.0001, true, *step.nextLook()) == std::nullopt);
+        }
+        QVERIFY(!step.nextLook());
+    }
+
+    // One reading far off among the look's readings does not decide it.
+    void aLookGoesByTheMedianReading()
+    {
+        PairStep step;
+        step.started(0.0, at(0.0));
+        const double readings[] = {0.0001, 0.009, -0.0002, 0.0003, 0.0};
+        std::optional<double> placed;
+        for (double reading : readings)
+            placed = step.look(reading, true, *step.nextLook());
+        QVERIFY(!placed);
+    }
+
+    void standingAtTheStart_data()
+    {
+        QTest::addColumn<double>("film");
+        QTest::addColumn<double>("translation");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("offset");
+        QTest::newRow("a film whose sound is stamped 12 ms in, the translation at 0")
+            << 0.0124 << 0.0 << 1.0 << 0.0;
+        QTest::newRow("both at 0") << 0.0 << 0.0 << 1.001 << 0.0;
+        QTest::newRow("the translation put 3 s in") << 0.0124 << 3.0 << 1.0 << 2.9876;
+        QTest::newRow("both further in") << 10.0 << 12.5 << 1.0 << 2.5;
+        QTest::newRow("at speed") << 10.0 << 12.5 << 1.04 << 2.1;
+    }
+
+    void standingAtTheStart()
+    {
+        QFETCH(double, film);
+        QFETCH(double, translation);
+        QFETCH(double, speed);
+        QFETCH(double, offset);
+        QVERIFY(std::abs(PairStep::standingOffset(film, translation, speed) - offset) < 1e-9);
+    }
+
+    // Before both start from their beginnings the translation goes where the film's first
+    // sound is; -1 for nothing to do.
+    void startingPlace_data()
+    {
+        QTest::addColumn<double>("film");
+        QTest::addColumn<double>("translation");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("place");
+        QTest::newRow("a film's sound stamped 26 ms in") << 0.0257 << 0.0 << 1.0 << 0.0257;
+        QTest::newRow("at speed") << 0.0257 << 0.0 << 1.04 << 0.026728;
+        QTest::newRow("already there") << 0.0124 << 0.0122 << 1.0 << -1.0;
+        QTest::newRow("the translation put 3 s in") << 0.0124 << 3.0 << 1.0 << -1.0;
+        QTest::newRow("the film further in") << 12.0 << 0.0 << 1.0 << -1.0;
+    }
+
+    void startingPlace()
+    {
+        QFETCH(double, film);
+        QFETCH(double, translation);
+        QFETCH(double, speed);
+        QFETCH(double, place);
+        const std::optional<double> got = PairStep::startingPlace(film, translation, speed);
+        QCOMPARE(got.has_value(), place >= 0.0);
+        if (got)
+            QVERIFY(std::abs(*got - place) < 1e-9);
+    }
+};
+
+QTEST_APPLESS_MAIN(PairStepTest)
+#include "tst_pairstep.moc"
