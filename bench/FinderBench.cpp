@@ -36,7 +36,7 @@ struct Options {
 
 struct Film {
     QString name;
-    SoundtrackMaker::Spec spec;
+    SoundtrackMaker::Recipe recipe;
     QString path;
     double delay = 0.0;
 };
@@ -159,11 +159,11 @@ int main(int argc, char *argv[])
                        const char *translated, double voiceOverDb) {
         Film film;
         film.name = name;
-        film.spec.seconds = seconds;
-        film.spec.seed = seed;
-        film.spec.filmLanguage = language;
-        film.spec.translationLanguage = translated;
-        film.spec.voiceOverDb = voiceOverDb;
+        film.recipe.seconds = seconds;
+        film.recipe.seed = seed;
+        film.recipe.filmLanguage = language;
+        film.recipe.translationLanguage = translated;
+        film.recipe.voiceOverDb = voiceOverDb;
         films[name] = film;
     };
     const double length = options.quick ? 420.0 : 720.0;
@@ -173,12 +173,12 @@ int main(int argc, char *argv[])
         addFilm("L", 7200.0, 13, "es", "en", 16.0);
 
     for (auto &[name, film] : films) {
-        const QString stem = QStringLiteral("%1-%2").arg(name).arg(film.spec.seconds);
+        const QString stem = QStringLiteral("%1-%2").arg(name).arg(film.recipe.seconds);
         film.path = QDir(options.media).filePath(stem + "-film.mkv");
         if (!QFile::exists(film.path)) {
-            std::cerr << "==> Making film " << name.toStdString() << " (" << film.spec.seconds
+            std::cerr << "==> Making film " << name.toStdString() << " (" << film.recipe.seconds
                       << " s)\n";
-            if (!maker.make(stem, film.spec))
+            if (!maker.make(stem, film.recipe))
                 return fail("soundtrack " + name);
             if (maker.film(maker.wavPath(stem, "film"), stem + "-film").isEmpty())
                 return fail("film " + name);
@@ -273,7 +273,7 @@ int main(int argc, char *argv[])
                       : r.error.empty() ? std::string("no match")
                                         : r.error)
                   << " (" << seconds << " s)\n";
-        if (film.spec.seconds > 3600) {
+        if (film.recipe.seconds > 3600) {
             longRuns.push_back({translation, film.path});
             // After "Use it" every rule puts the translation where translationPlace() says;
             // the true place of that film moment is on the line the translation was made
@@ -326,7 +326,7 @@ int main(int argc, char *argv[])
             }
             result = r.found() ? "WRONG (a match)" : "right (no match)";
         }
-        table << "| " << c.film.toStdString() << " (" << film.spec.seconds << " s) | "
+        table << "| " << c.film.toStdString() << " (" << film.recipe.seconds << " s) | "
               << (positive ? "its " : "film " + c.soundtrack.toStdString() + "'s ")
               << c.track.toStdString() << " | " << formatName(c.format).toStdString() << " | "
               << speedName(c.speed).toStdString() << " (" << std::fixed << std::setprecision(6)

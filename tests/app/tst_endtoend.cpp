@@ -155,9 +155,9 @@ private slots:
                           "espeak-ng is needed to make a soundtrack");
         QVERIFY(soundtracks.isValid());
         SoundtrackMaker maker(soundtracks.path());
-        SoundtrackMaker::Spec spec;
-        spec.seconds = 40.0;
-        QVERIFY2(maker.make("a", spec), qPrintable(maker.lastError()));
+        SoundtrackMaker::Recipe recipe;
+        recipe.seconds = 40.0;
+        QVERIFY2(maker.make("a", recipe), qPrintable(maker.lastError()));
         const double speed = SoundtrackMaker::realizedSpeed(24.0 / 25.0);
         const QString film = maker.film(maker.wavPath("a", "film"), "film");
         const QString pal = maker.translation(maker.wavPath("a", "voiceover"), "pal",

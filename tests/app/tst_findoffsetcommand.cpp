@@ -24,11 +24,11 @@ private slots:
         }
         QVERIFY(folder.isValid());
         SoundtrackMaker maker(folder.path());
-        SoundtrackMaker::Spec spec;
-        spec.seconds = 30.0;
-        QVERIFY2(maker.make("a", spec), qPrintable(maker.lastError()));
-        spec.seed = 7;
-        QVERIFY2(maker.make("b", spec), qPrintable(maker.lastError()));
+        SoundtrackMaker::Recipe recipe;
+        recipe.seconds = 30.0;
+        QVERIFY2(maker.make("a", recipe), qPrintable(maker.lastError()));
+        recipe.seed = 7;
+        QVERIFY2(maker.make("b", recipe), qPrintable(maker.lastError()));
         film = maker.film(maker.wavPath("a", "film"), "film");
         translation = maker.translation(maker.wavPath("a", "voiceover"), "translation",
                                         SoundtrackMaker::Format::Mp3Cbr, 2.0, 1.0);

@@ -32,11 +32,11 @@ private slots:
         }
         QVERIFY(folder.isValid());
         SoundtrackMaker maker(folder.path());
-        SoundtrackMaker::Spec spec;
-        spec.seconds = 40.0;
-        QVERIFY2(maker.make("a", spec), qPrintable(maker.lastError()));
-        spec.seed = 9;
-        QVERIFY2(maker.make("b", spec), qPrintable(maker.lastError()));
+        SoundtrackMaker::Recipe recipe;
+        recipe.seconds = 40.0;
+        QVERIFY2(maker.make("a", recipe), qPrintable(maker.lastError()));
+        recipe.seed = 9;
+        QVERIFY2(maker.make("b", recipe), qPrintable(maker.lastError()));
         filmPath = maker.film(maker.wavPath("a", "film"), "film");
         translationPath = maker.translation(maker.wavPath("a", "dub"), "translation",
                                             SoundtrackMaker::Format::Mp3Cbr, 3.0, 1.0);

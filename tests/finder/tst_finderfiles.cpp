@@ -23,13 +23,13 @@ private slots:
         }
         QVERIFY(folder.isValid());
         maker = std::make_unique<SoundtrackMaker>(folder.path());
-        SoundtrackMaker::Spec spec;
-        spec.seconds = 45.0;
-        QVERIFY2(maker->make("a", spec), qPrintable(maker->lastError()));
-        spec.seed = 2;
-        spec.filmLanguage = "fr";
-        spec.translationLanguage = "es";
-        QVERIFY2(maker->make("b", spec), qPrintable(maker->lastError()));
+        SoundtrackMaker::Recipe recipe;
+        recipe.seconds = 45.0;
+        QVERIFY2(maker->make("a", recipe), qPrintable(maker->lastError()));
+        recipe.seed = 2;
+        recipe.filmLanguage = "fr";
+        recipe.translationLanguage = "es";
+        QVERIFY2(maker->make("b", recipe), qPrintable(maker->lastError()));
         filmPath = maker->film(maker->wavPath("a", "film"), "film-a");
         QVERIFY2(!filmPath.isEmpty(), qPrintable(maker->lastError()));
         filmDelay = maker->filmDelay();

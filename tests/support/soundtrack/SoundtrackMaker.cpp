@@ -209,13 +209,13 @@ bool SoundtrackMaker::speak(const QString &language, int variants, unsigned seed
     return true;
 }
 
-bool SoundtrackMaker::make(const QString &name, const Spec &spec)
+bool SoundtrackMaker::make(const QString &name, const Recipe &recipe)
 {
     m_lastError.clear();
     QStringList filmSpeech;
     QStringList translatedSpeech;
-    if (!speak(spec.filmLanguage, 24, spec.seed, filmSpeech) ||
-        !speak(spec.translationLanguage, 24, spec.seed + 1000, translatedSpeech))
+    if (!speak(recipe.filmLanguage, 24, recipe.seed, filmSpeech) ||
+        !speak(recipe.translationLanguage, 24, recipe.seed + 1000, translatedSpeech))
         return false;
     std::vector<std::vector<float>> filmUtterances;
     std::vector<std::vector<float>> translatedUtterances;
@@ -224,17 +224,17 @@ bool SoundtrackMaker::make(const QString &name, const Spec &spec)
     for (const QString &path : translatedSpeech)
         translatedUtterances.push_back(readWav(path));
 
-    std::mt19937 random(spec.seed);
+    std::mt19937 random(recipe.seed);
     auto uniform = [&](double a, double b) {
         return std::uniform_real_distribution<double>(a, b)(random);
     };
 
     // Music comes in cues with silence between them, as in a film.
     std::vector<Note> notes;
-    for (double cue = uniform(0.0, 10.0); cue < spec.seconds;) {
+    for (double cue = uniform(0.0, 10.0); cue < recipe.seconds;) {
         const double cueEnd = cue + uniform(20.0, 90.0);
         const double root = 110.0 * std::pow(2.0, uniform(0.0, 1.0));
-        for (double t = cue; t < cueEnd && t < spec.seconds;) {
+        for (double t = cue; t < cueEnd && t < recipe.seconds;) {
             const double length = uniform(0.12, 0.6);
             const auto degree = static_cast<std::size_t>(uniform(0.0, kScale.size() - 0.01));
             notes.push_back(
@@ -246,12 +246,12 @@ bool SoundtrackMaker::make(const QString &name, const Spec &spec)
         cue = cueEnd + uniform(5.0, 30.0);
     }
     std::vector<Effect> effects;
-    for (double t = uniform(0.0, 3.0); t < spec.seconds; t += uniform(0.3, 5.0))
+    for (double t = uniform(0.0, 3.0); t < recipe.seconds; t += uniform(0.3, 5.0))
         effects.push_back({t, uniform(0.05, 1.2), uniform(0.05, 0.3), uniform(0.02, 0.9),
                            static_cast<unsigned>(random())});
     std::vector<Line> lines;
     std::vector<Line> translatedLines;
-    for (double t = uniform(0.5, 3.0); t < spec.seconds;) {
+    for (double t = uniform(0.5, 3.0); t < recipe.seconds;) {
         const auto u = static_cast<int>(random() % filmUtterances.size());
         lines.push_back({t, u, uniform(0.5, 0.9)});
         translatedLines.push_back({t + uniform(0.3, 0.7),
@@ -268,8 +268,8 @@ bool SoundtrackMaker::make(const QString &name, const Spec &spec)
         m_lastError = QStringLiteral("cannot write into %1").arg(m_folder);
         return false;
     }
-    const double underneath = std::pow(10.0, -spec.voiceOverDb / 20.0);
-    const auto total = static_cast<std::size_t>(spec.seconds * kRate);
+    const double underneath = std::pow(10.0, -recipe.voiceOverDb / 20.0);
+    const auto total = static_cast<std::size_t>(recipe.seconds * kRate);
     const std::size_t block = SoundtrackMaker::kRate;
     std::size_t nextNote = 0, nextEffect = 0, nextLine = 0, nextTranslated = 0;
     struct Playing {

@@ -14,7 +14,7 @@
 //   dub       music + effects + the translated voice
 class SoundtrackMaker {
 public:
-    struct Spec {
+    struct Recipe {
         double seconds = 60.0;
         unsigned seed = 1;
         QString filmLanguage = QStringLiteral("en");
@@ -29,7 +29,7 @@ public:
 
     // Writes <name>-film.wav, <name>-voiceover.wav and <name>-dub.wav. False on failure
     // (see lastError()).
-    bool make(const QString &name, const Spec &spec);
+    bool make(const QString &name, const Recipe &recipe);
     QString wavPath(const QString &name, const QString &track) const;
 
     // The track re-timed as a translation made for another release: played `speed`
