@@ -31,9 +31,10 @@ constexpr int kLandingLooks = 4;
 // A film heard this far off its own steady course, this soon after its seek, has slipped.
 constexpr double kFilmSlip = 0.001;
 constexpr milliseconds kFilmWatch(1500);
-// A report moves the position read on by up to this without saying so (reports scatter by
-// a few ms); more is a jump.
-constexpr double kUnannouncedStep = 0.005;
+// A report moves the position read on by up to this without saying so: reports scatter by
+// up to ten ms or so on a busy machine, and a follower told of every such step would seek
+// after it. More (a film's sound slipping by a picture) is a jump.
+constexpr double kUnannouncedStep = 0.02;
 // Beyond this a seek takes long enough to be a fault, not a delay worth aiming ahead for.
 constexpr double kMaxSeekLatency = 0.05;
 constexpr milliseconds kSlowSeek(30);

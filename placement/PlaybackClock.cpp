@@ -91,13 +91,17 @@ bool PlaybackClock::report(double position, Clock::time_point now)
     if (m_reportCount > 0 && std::abs(position - extrapolated(now)) > kLatenessAllowance) {
         // Playback went on from elsewhere only if the next reports say so too; until then
         // the position read goes on as before.
+        // They agree when they tell of one course, or of one place the sound stands at
+        // (an output that has not started yet reports the same position over and over).
         const double start = secondsOf(now) - position / m_speed;
-        if (m_offCourseReports > 0 && std::abs(start - m_offCourseStart) <= kSameCourse)
+        const bool sameCourse = std::abs(start - m_offCourseStart) <= kSameCourse;
+        const bool standing = std::abs(position - m_offCoursePosition) <= kSameCourse;
+        if (m_offCourseReports > 0 && (sameCourse || standing))
             ++m_offCourseReports;
-        else {
+        else
             m_offCourseReports = 1;
-            m_offCourseStart = start;
-        }
+        m_offCourseStart = start;
+        m_offCoursePosition = position;
         if (m_offCourseReports < kJumpReports)
             return false;
         forgetReports();

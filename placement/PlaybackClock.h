@@ -56,6 +56,7 @@ private:
     // Reports far off the clock's course, in a row, that agree on where the sound went.
     int m_offCourseReports = 0;
     double m_offCourseStart = 0.0;
+    double m_offCoursePosition = 0.0;
 
     double m_anchor = 0.0;
     Clock::time_point m_anchorTime{};

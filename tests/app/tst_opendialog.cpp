@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +184,14 @@ private:
             QPushButton *openButton = buttons->button(QDialogButtonBox::Open);
             // The dialog may enable Open only once it has read the folder.
             (void)QTest::qWaitFor([openButton] { return openButton->isEnabled(); }, 1000);
+            // A name that is not there is told in a message box of the toolkit's own, which
+            // waits for the viewer: answer it as the viewer would.
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                    box->accept();
+            });
+            answer.start(100);
             QTest::keyClick(name, Qt::Key_Return);
             // Enter in an open completion list only closes the list.
             if (shown.isVisible())

@@ -373,12 +373,16 @@ void MpvPlayerTest::positionChangedOnlyForJumps()
     Stage stage(MediaKind::Video);
     QVERIFY(stage.player->open(m_media->create(TestMedia::Kind::AviFilm, 6.0)));
     QVERIFY(waitUntilLoaded(stage.player));
-    QSignalSpy jumps(stage.player, &MediaPlayerControl::positionChanged);
     QSignalSpy states(stage.player, &MediaPlayerControl::playStateChanged);
 
     stage.player->play();
+    // A sound output that starts late is a jump of its own, announced: steady playback is
+    // what must go unannounced.
+    QTRY_VERIFY_WITH_TIMEOUT(stage.player->getPosition() > 1.0, 5000);
+    QSignalSpy jumps(stage.player, &MediaPlayerControl::positionChanged);
     QTest::qWait(1500);
     stage.player->pause();
+    const double pausedAt = stage.player->getPosition();
     QCOMPARE(jumps.count(), 0);
     QCOMPARE(states.count(), 2);
 
@@ -389,8 +393,7 @@ void MpvPlayerTest::positionChangedOnlyForJumps()
     stage.player->setPosition(3.25);
     QCOMPARE(jumps.count(), 1);
     QCOMPARE(readInHandler, 3.25);
-    QVERIFY(jumps.first().at(0).toDouble() > 0.0);
-    QVERIFY(jumps.first().at(0).toDouble() < 1.6);
+    QVERIFY(qAbs(jumps.first().at(0).toDouble() - pausedAt) < 0.1);
 }
 
 void MpvPlayerTest::positionFollowsTheAudioClock()
