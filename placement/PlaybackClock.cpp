@@ -10,6 +10,8 @@ namespace {
 constexpr double kLatenessAllowance = 0.25;
 // Off-course reports that started playback within this of each other tell of one place.
 constexpr double kSameCourse = 0.05;
+// Reports this close tell of one place the sound stands at.
+constexpr double kStanding = 0.001;
 
 double secondsOf(PlaybackClock::Clock::time_point t)
 {
@@ -95,14 +97,17 @@ bool PlaybackClock::report(double position, Clock::time_point now)
         // (an output that has not started yet reports the same position over and over).
         const double start = secondsOf(now) - position / m_speed;
         const bool sameCourse = std::abs(start - m_offCourseStart) <= kSameCourse;
-        const bool standing = std::abs(position - m_offCoursePosition) <= kSameCourse;
+        const bool standing = std::abs(position - m_offCoursePosition) <= kStanding;
         if (m_offCourseReports > 0 && (sameCourse || standing))
             ++m_offCourseReports;
         else
             m_offCourseReports = 1;
         m_offCourseStart = start;
         m_offCoursePosition = position;
-        if (m_offCourseReports < kJumpReports)
+        // The very same place told twice while time went on is no stray value: the sound
+        // has not moved, and the position read must not run on ahead of it any longer.
+        const int needed = m_offCourseReports > 1 && standing ? 2 : kJumpReports;
+        if (m_offCourseReports < needed)
             return false;
         forgetReports();
         m_floor = position;

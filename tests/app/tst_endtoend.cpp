@@ -64,7 +64,9 @@ private slots:
     void rememberAndSynchronize()
     {
         click("btnPlay");
-        QTRY_VERIFY_WITH_TIMEOUT(movie->getPosition() > 0.5, 10000);
+        // Once both sounds are under way: a sound output may start late, and until it has,
+        // where the film is heard is still being found.
+        QTRY_VERIFY_WITH_TIMEOUT(movie->getPosition() > 1.5, 10000);
         translation->setPosition(movie->getPosition() + 3.0);
         QTest::qWait(800);
         click("btnRemember");

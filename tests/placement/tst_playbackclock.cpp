@@ -88,8 +88,8 @@ private slots:
         QTest::newRow("three in a row agree: the sound went back")
             << std::vector<double>{50.025, 50.05, 50.075} << 50.1 << true;
         // An output that has not started yet tells the same place over and over.
-        QTest::newRow("three in a row standing at one place")
-            << std::vector<double>{90.0, 90.0, 90.0} << 90.025 << true;
+        QTest::newRow("twice the very same place")
+            << std::vector<double>{90.0, 90.0} << 90.05 << true;
         QTest::newRow("three far off but each elsewhere")
             << std::vector<double>{50.025, 80.05, 20.075} << 101.1 << false;
     }

@@ -129,6 +129,13 @@ private slots:
     {
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The core stuck on the hung server is left to the end of the process by design;
+        // under the leak checker what it holds then would read as a leak.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           sanitizer + (sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0");
+        program.setProcessEnvironment(environment);
         program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/program_host"),
                       {m_film, m_voice});
         QVERIFY(program.waitForStarted());
