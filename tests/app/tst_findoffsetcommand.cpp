@@ -1,4 +1,5 @@
 #include "tests/support/media/TestMedia.h"
+#include "tests/support/session/Requirement.h"
 #include "tests/support/soundtrack/SoundtrackMaker.h"
 
 #include <QJsonDocument>
@@ -15,13 +16,9 @@ class FindOffsetCommandTest : public QObject {
 private slots:
     void initTestCase()
     {
-        for (const char *tool : {"ffmpeg", "espeak-ng"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-                if (qEnvironmentVariable("CI") == QLatin1String("true"))
-                    QFAIL(qPrintable(QStringLiteral("%1 is missing").arg(tool)));
-                QSKIP("ffmpeg or espeak-ng is missing");
-            }
-        }
+        for (const char *tool : {"ffmpeg", "espeak-ng"})
+            VOXTANDEM_REQUIRE(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                              "ffmpeg or espeak-ng is missing");
         QVERIFY(folder.isValid());
         SoundtrackMaker maker(folder.path());
         SoundtrackMaker::Recipe recipe;

@@ -3,6 +3,7 @@
 #include "recent/RecentPairsStore.h"
 #include "tests/app/ScriptedFileDialog.h"
 #include "tests/support/fake/FakePlayer.h"
+#include "tests/support/session/Requirement.h"
 #include "tests/support/soundtrack/SoundtrackMaker.h"
 
 #include <QAction>
@@ -23,13 +24,9 @@ class FindOffsetDialogTest : public QObject {
 private slots:
     void initTestCase()
     {
-        for (const char *tool : {"ffmpeg", "espeak-ng"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-                if (qEnvironmentVariable("CI") == QLatin1String("true"))
-                    QFAIL(qPrintable(QStringLiteral("%1 is missing").arg(tool)));
-                QSKIP("ffmpeg or espeak-ng is missing");
-            }
-        }
+        for (const char *tool : {"ffmpeg", "espeak-ng"})
+            VOXTANDEM_REQUIRE(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                              "ffmpeg or espeak-ng is missing");
         QVERIFY(folder.isValid());
         SoundtrackMaker maker(folder.path());
         SoundtrackMaker::Recipe recipe;

@@ -1,5 +1,6 @@
 #include "finder/OffsetFinder.h"
 #include "tests/support/media/TestMedia.h"
+#include "tests/support/session/Requirement.h"
 #include "tests/support/soundtrack/SoundtrackMaker.h"
 
 #include <QStandardPaths>
@@ -14,13 +15,9 @@ class FinderFilesTest : public QObject {
 private slots:
     void initTestCase()
     {
-        for (const char *tool : {"ffmpeg", "espeak-ng"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-                if (qEnvironmentVariable("CI") == QLatin1String("true"))
-                    QFAIL(qPrintable(QStringLiteral("%1 is missing").arg(tool)));
-                QSKIP("ffmpeg or espeak-ng is missing");
-            }
-        }
+        for (const char *tool : {"ffmpeg", "espeak-ng"})
+            VOXTANDEM_REQUIRE(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                              "ffmpeg or espeak-ng is missing");
         QVERIFY(folder.isValid());
         maker = std::make_unique<SoundtrackMaker>(folder.path());
         SoundtrackMaker::Recipe recipe;
