@@ -2,6 +2,7 @@
 #include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
+#include "tests/support/wait/RunEventLoop.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,8 +11,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <memory>
+#include <vector>
 
 Q_DECLARE_METATYPE(TestMedia::Kind)
 Q_DECLARE_METATYPE(MediaKind)
@@ -510,29 +514,43 @@ void MpvPlayerTest::smallCorrectionsWhilePlayingDoNotSeek_data()
 
 void MpvPlayerTest::smallCorrectionsWhilePlayingDoNotSeek()
 {
+    using namespace std::chrono_literals;
     QFETCH(double, gap);
     Stage stage(MediaKind::AudioOnly);
     QVERIFY(stage.player->open(m_media->create(TestMedia::Kind::VbrMp3, 8.0)));
     QVERIFY(waitUntilLoaded(stage.player));
     stage.player->play();
-    QTRY_VERIFY_WITH_TIMEOUT(stage.player->getPosition() > 1.5, 5000);
+    QVERIFY(RunEventLoop::until([&] { return stage.player->getPosition() > 1.5; }, 5s));
     QSignalSpy jumps(stage.player, &MediaPlayerControl::positionChanged);
 
-    QElapsedTimer since;
-    since.start();
+    // Where the sound stands against the wall clock, as the median of reads over a second:
+    // the sound output reports its delay in steps of several ms now and then.
+    QElapsedTimer wall;
+    wall.start();
+    const auto lead = [&] {
+        std::vector<double> leads;
+        for (int i = 0; i < 25; ++i) {
+            leads.push_back(stage.player->getPosition() - wall.nsecsElapsed() / 1e9);
+            RunEventLoop::forTime(40ms);
+        }
+        std::nth_element(leads.begin(), leads.begin() + 12, leads.end());
+        return leads[12];
+    };
+    const double before = lead();
     const double target = stage.player->getPosition() + gap;
     stage.player->setPosition(target);
     QCOMPARE(jumps.count(), 1);
     // A seek would hold the position at the target until playback restarts.
-    QTest::qWait(40);
+    RunEventLoop::forTime(40ms);
     QVERIFY(stage.player->getPosition() > target + 0.005);
-    // Within a second the sound is where it was asked to be, as far as the audio clock read
-    // against the wall clock can tell (its reports jitter by several ms on the test sink).
-    QTest::qWait(800);
-    const double expected = target + since.nsecsElapsed() / 1e9;
-    const double heard = stage.player->getPosition();
-    QVERIFY2(qAbs(heard - expected) < 0.015,
-             qPrintable(QStringLiteral("heard %1, expected %2").arg(heard).arg(expected)));
+    // Once the correction is over the sound has moved by the gap asked for, and stays there.
+    RunEventLoop::forTime(800ms);
+    const double moved = lead() - before;
+    QVERIFY2(qAbs(moved - gap) < 0.003,
+             qPrintable(QStringLiteral("moved by %1 s for %2 s, %3 jumps announced")
+                            .arg(moved)
+                            .arg(gap)
+                            .arg(jumps.count())));
 }
 
 void MpvPlayerTest::fullScreenKeysAndReturn()
