@@ -20,6 +20,8 @@
 Q_DECLARE_METATYPE(TestMedia::Kind)
 Q_DECLARE_METATYPE(MediaKind)
 
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr int kLoadTimeoutMs = 10000;
@@ -407,12 +409,12 @@ void MpvPlayerTest::positionFollowsTheAudioClock()
     QVERIFY(waitUntilLoaded(stage.player));
     stage.player->play();
     // The sound output may take a moment to get going; measure once it has.
-    QTRY_VERIFY_WITH_TIMEOUT(stage.player->getPosition() > 1.0, 5000);
+    QVERIFY(RunEventLoop::until([&] { return stage.player->getPosition() > 1.0; }, 5000ms));
 
     // At 10 fps the picture changes every 100 ms; what is heard moves on in between.
     double previous = stage.player->getPosition();
     for (int i = 0; i < 5; ++i) {
-        QTest::qWait(20);
+        RunEventLoop::forTime(20ms);
         const double current = stage.player->getPosition();
         QVERIFY2(current > previous,
                  qPrintable(QStringLiteral("%1 then %2").arg(previous).arg(current)));
@@ -424,7 +426,7 @@ void MpvPlayerTest::positionFollowsTheAudioClock()
     const double start = stage.player->getPosition();
     double lowest = start;
     while (wall.elapsed() < 2000) {
-        QTest::qWait(10);
+        RunEventLoop::forTime(10ms);
         const double now = stage.player->getPosition();
         QVERIFY2(now >= lowest, "the position went backwards");
         lowest = now;
@@ -442,7 +444,7 @@ void MpvPlayerTest::setPositionWhilePlayingReadsBackAtOnce()
     QVERIFY(stage.player->open(m_media->create(TestMedia::Kind::Mp3, 8.0)));
     QVERIFY(waitUntilLoaded(stage.player));
     stage.player->play();
-    QTest::qWait(400);
+    RunEventLoop::forTime(400ms);
 
     for (const double target : {4.0, 2.0, 6.0}) {
         QElapsedTimer since;
@@ -451,7 +453,7 @@ void MpvPlayerTest::setPositionWhilePlayingReadsBackAtOnce()
         const double read = stage.player->getPosition();
         QVERIFY(read >= target - 0.005);
         QVERIFY(read <= target + 0.005 + since.nsecsElapsed() / 1e9);
-        QTest::qWait(300);
+        RunEventLoop::forTime(300ms);
         QVERIFY(stage.player->getPosition() > target);
         QVERIFY(stage.player->getPosition() < target + 0.35);
     }
@@ -474,12 +476,12 @@ void MpvPlayerTest::playsAtTheSpeedAsked()
     QVERIFY(waitUntilLoaded(stage.player));
     stage.player->setSpeed(speed);
     stage.player->play();
-    QTRY_VERIFY_WITH_TIMEOUT(stage.player->getPosition() > 1.0, 5000);
+    QVERIFY(RunEventLoop::until([&] { return stage.player->getPosition() > 1.0; }, 5000ms));
 
     QElapsedTimer wall;
     wall.start();
     const double start = stage.player->getPosition();
-    QTest::qWait(2500);
+    RunEventLoop::forTime(2500ms);
     const double advanced = stage.player->getPosition() - start;
     const double elapsed = wall.nsecsElapsed() / 1e9;
     // 2.5 s at a PAL speed is 0.1 s away from 2.5 s at speed 1; the audio clock read on a
@@ -488,17 +490,17 @@ void MpvPlayerTest::playsAtTheSpeedAsked()
              qPrintable(QStringLiteral("%1 s in %2 s").arg(advanced).arg(elapsed)));
 
     stage.player->setPosition(6.0);
-    QTest::qWait(1000);
+    RunEventLoop::forTime(1000ms);
     const double after = stage.player->getPosition();
     QVERIFY2(after > 6.0 + 0.5 * speed && after < 6.0 + 1.2 * speed,
              qPrintable(QString::number(after)));
     stage.player->setSpeed(1.0);
     // The sound already buffered still plays at the old speed.
-    QTest::qWait(600);
+    RunEventLoop::forTime(600ms);
     QElapsedTimer again;
     again.start();
     const double from = stage.player->getPosition();
-    QTest::qWait(1500);
+    RunEventLoop::forTime(1500ms);
     const double moved = stage.player->getPosition() - from;
     const double took = again.nsecsElapsed() / 1e9;
     QVERIFY2(qAbs(moved - took) < 0.03,
@@ -514,7 +516,6 @@ void MpvPlayerTest::smallCorrectionsWhilePlayingDoNotSeek_data()
 
 void MpvPlayerTest::smallCorrectionsWhilePlayingDoNotSeek()
 {
-    using namespace std::chrono_literals;
     QFETCH(double, gap);
     Stage stage(MediaKind::AudioOnly);
     QVERIFY(stage.player->open(m_media->create(TestMedia::Kind::VbrMp3, 8.0)));
