@@ -23,6 +23,7 @@
 #include "player/MediaPlayerControl.h"
 #include "player/MediaPlayerFactory.h"
 #include "tests/app/ScriptedFileDialog.h"
+#include "tests/support/wait/RunEventLoop.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +31,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -184,21 +185,23 @@ int main(int argc, char *argv[])
     dialog->answers = {QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])};
     form.findChild<QPushButton *>("Browse1")->click();
     form.findChild<QPushButton *>("Browse2")->click();
-    if (!QTest::qWaitFor([&] { return movie->getDuration() > 0 && translation->getDuration() > 0; },
-                         20000)) {
+    if (!RunEventLoop::until(
+            [&] { return movie->getDuration() > 0 && translation->getDuration() > 0; },
+            std::chrono::milliseconds(20000))) {
         std::cerr << "voxtandem-finder-heard: the files did not open\n";
         return 2;
     }
     form.findChild<QPushButton *>("btnPlay")->click();
-    QTest::qWait(1000);
+    RunEventLoop::forTime(std::chrono::milliseconds(1000));
 
     form.findChild<QAction *>("mnuFindOffset")->trigger();
     FindOffsetDialog *found = form.findOffsetDialog();
-    if (!found || !QTest::qWaitFor([&] { return !found->searching(); }, 120000)) {
+    if (!found || !RunEventLoop::until([&] { return !found->searching(); },
+                                       std::chrono::milliseconds(120000))) {
         std::cerr << "voxtandem-finder-heard: the search did not end\n";
         return 2;
     }
-    QTest::qWait(200);
+    RunEventLoop::forTime(std::chrono::milliseconds(200));
     if (!found->result().found()) {
         std::cerr << "voxtandem-finder-heard: no match\n";
         return 2;
@@ -206,7 +209,7 @@ int main(int argc, char *argv[])
     std::cerr << "found offset " << found->result().offset << " speed " << found->result().speed
               << "\n";
     found->findChild<QPushButton *>("btnUseIt")->click();
-    QTest::qWait(500);
+    RunEventLoop::forTime(std::chrono::milliseconds(500));
     // With Auto on, as a viewer keeps a long film in step.
     if (std::getenv("FINDER_HEARD_AUTO"))
         form.findChild<QAction *>("mnuAutoON")->trigger();
@@ -220,13 +223,14 @@ int main(int argc, char *argv[])
     for (double minutes : {10.0, 60.0, 90.0}) {
         // As a viewer would: the film moved in its own player, then Synchronization.
         movie->setPosition(minutes * 60.0);
-        QTest::qWait(1500);
+        RunEventLoop::forTime(std::chrono::milliseconds(1500));
         form.findChild<QPushButton *>("btnSynchronization")->click();
-        QTest::qWait(static_cast<int>(kSettleSeconds * 1000));
+        RunEventLoop::forTime(std::chrono::milliseconds(std::lround(kSettleSeconds * 1000)));
         // Listened to twice: once the placement has been checked, and again later.
         for (int look = 0; look < 2; ++look) {
             marks.push_back({minutes, SinkRecorder::steadyNow(), movie->getPosition()});
-            QTest::qWait(static_cast<int>(kListenSeconds * 1000) + 300);
+            RunEventLoop::forTime(
+                std::chrono::milliseconds(std::lround(kListenSeconds * 1000) + 300));
         }
     }
     recorder.stop();
