@@ -38,6 +38,8 @@ constexpr double kUnannouncedStep = 0.02;
 // Beyond this a seek takes long enough to be a fault, not a delay worth aiming ahead for.
 constexpr double kMaxSeekLatency = 0.05;
 constexpr milliseconds kSlowSeek(30);
+// A first sound stamped further in than this is no priming.
+constexpr double kLongestPriming = 0.5;
 
 double secondsBetween(Placement::TimePoint from, Placement::TimePoint to)
 {
@@ -68,6 +70,8 @@ PlacementActions Placement::loaded(std::optional<double> seekTo, TimePoint now)
 {
     PlacementActions actions;
     m_clock.reset(0.0, now);
+    m_firstSound.reset();
+    m_standsWhereLoaded = !seekTo;
     // The duration may not be known yet: the core clamps at the end by itself.
     if (seekTo)
         seekExactly(std::max(0.0, *seekTo), now, actions);
@@ -92,6 +96,8 @@ PlacementActions Placement::stop(TimePoint now)
     PlacementActions actions = pause(now);
     m_playing = false;
     seekExactly(0.0, now, actions);
+    if (m_firstSound)
+        m_clock.holdAt(*m_firstSound, now);
     return actions;
 }
 
@@ -136,6 +142,7 @@ PlacementActions Placement::seekTo(double seconds, TimePoint now)
 void Placement::seekExactly(double seconds, TimePoint now, PlacementActions &actions)
 {
     endSpeedChange(actions);
+    m_standsWhereLoaded = false;
     actions.push_back(AskClockSooner{});
     ++m_seeksAsked;
     m_atEnd = false;
@@ -206,6 +213,12 @@ PlacementActions Placement::audioClock(double position, TimePoint now)
 {
     PlacementActions actions;
     m_hasAudioClock = true;
+    if (m_standsWhereLoaded) {
+        // Only the first answer after loading tells it, and only while the file stands.
+        m_standsWhereLoaded = false;
+        if (!m_clock.isRunning() && position >= 0.0 && position < kLongestPriming)
+            m_firstSound = position;
+    }
     // The position read goes on steadily; where a report moves it on by more than the
     // scatter of reports once the clock has settled (the sound found elsewhere, a film
     // slipping a picture), those placed by this player must hear of it. The first reports

@@ -135,4 +135,10 @@ private:
     // How long the translation's seeks take to be heard, learnt from the last ones; a seek
     // aims that far ahead so it starts in step.
     double m_seekLatency = 0.0;
+    // Where the file's first sound is stamped (an encoder's priming: 10.9 ms for MP2, some
+    // 23 ms for AAC), as the core told while the file stood at its start once loaded. A
+    // Stop stands there again: the core's own answer after that seek is off by the sound
+    // its output still held, and the pair's next start goes by where each file stands.
+    std::optional<double> m_firstSound;
+    bool m_standsWhereLoaded = false;
 };

@@ -22,6 +22,7 @@ public:
     // The seek is done: reports count again.
     void release(Clock::time_point now);
     bool isHeld() const { return m_held; }
+    bool isRunning() const { return m_running; }
 
     void setRunning(bool running, Clock::time_point now);
     void setSpeed(double speed, Clock::time_point now);

@@ -1,5 +1,6 @@
 #include "tests/placement/SimulatedCore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,7 +22,11 @@ void SimulatedCore::load()
 {
     carryOut(placement.reset(at()));
     placement.setDuration(m_duration);
+    m_anchor = m_behaviour.firstSound;
+    m_anchorAt = m_t;
     carryOut(placement.loaded(std::nullopt, at()));
+    // The core restarts at the file's start once it is loaded, and the player asks it there.
+    carryOut(placement.restarted(at()));
 }
 
 void SimulatedCore::play()
@@ -91,7 +96,7 @@ void SimulatedCore::carryOut(const PlacementActions &newActions)
             double lands = seek->aim;
             if (m_behaviour.frame > 0)
                 lands = std::ceil(seek->aim / m_behaviour.frame - 1e-9) * m_behaviour.frame;
-            m_restartPosition = lands;
+            m_restartPosition = std::max(lands, m_behaviour.firstSound);
             m_seekId = seek->id;
             m_replyAt = m_t + m_behaviour.replyAfter;
             m_slipAt.reset();
@@ -129,7 +134,8 @@ void SimulatedCore::askClock()
         late += std::uniform_real_distribution<double>(0.0, m_behaviour.scatter)(m_random);
     const double answerAt = m_t + m_behaviour.answerAfter;
     const double soundThen = heard() + (m_playing ? m_behaviour.answerAfter * m_speed : 0.0);
-    m_answers.push_back({answerAt, soundThen - late * m_speed});
+    const double off = !m_playing && m_seeksMade > 0 ? m_behaviour.pausedSeekAnswerOff : 0.0;
+    m_answers.push_back({answerAt, soundThen - late * m_speed + off});
 }
 
 void SimulatedCore::step()

@@ -29,6 +29,12 @@ struct CoreBehaviour {
     double scatter = 0.0;
     // From a speed change asked for to its notification.
     double speedNoticedAfter = 0.001;
+    // The file's first sound is stamped this far in (an encoder's priming): the file stands
+    // there once loaded, and a seek to before it lands there.
+    double firstSound = 0.0;
+    // Asked while it stands after a seek, the core answers this far off where it stands (it
+    // still counts the sound its output held before the seek).
+    double pausedSeekAnswerOff = 0.0;
 };
 
 // One player's core, simulated to the tenth of a millisecond, driving a Placement exactly as

@@ -254,28 +254,41 @@ private slots:
     }
 
     // Stop while playing goes back to the start; played again a while later, each track
-    // goes on from there, not from where it would be had it played on since the Stop.
+    // goes on from there, not from where it would be had it played on since the Stop. A
+    // file whose first sound is stamped a little way in stands there after a Stop, as after
+    // loading, though the core's own answer there is off by what its output held.
     void stopThenPlayGoesOnFromTheStart_data()
     {
         QTest::addColumn<int>("track");
-        QTest::newRow("translation") << int(Placement::Track::Translation);
-        QTest::newRow("film") << int(Placement::Track::Film);
+        QTest::addColumn<double>("firstSound");
+        QTest::newRow("translation") << int(Placement::Track::Translation) << 0.0;
+        QTest::newRow("film") << int(Placement::Track::Film) << 0.0;
+        QTest::newRow("film, MP2 priming") << int(Placement::Track::Film) << 0.0109;
+        QTest::newRow("translation, AAC priming") << int(Placement::Track::Translation) << 0.0232;
     }
 
     void stopThenPlayGoesOnFromTheStart()
     {
         QFETCH(int, track);
-        SimulatedCore core(static_cast<Placement::Track>(track), restartingAfter(0.003));
-        startPlaying(core);
+        QFETCH(double, firstSound);
+        CoreBehaviour behaviour = restartingAfter(0.003);
+        behaviour.firstSound = firstSound;
+        behaviour.pausedSeekAnswerOff = -0.125;
+        SimulatedCore core(static_cast<Placement::Track>(track), behaviour);
+        core.load();
+        core.run(0.5);
+        QCOMPARE(core.position(), firstSound);
+        core.play();
         core.run(5.0);
         core.stop();
         core.run(1.0);
-        QCOMPARE(core.position(), 0.0);
+        QCOMPARE(core.position(), firstSound);
         core.actions.clear();
         core.play();
         core.run(2.0);
         QCOMPARE(core.seeks(), 0);
-        QVERIFY2(std::abs(core.heard() - 2.0) < 0.01, qPrintable(QString::number(core.heard())));
+        QVERIFY2(std::abs(core.heard() - firstSound - 2.0) < 0.01,
+                 qPrintable(QString::number(core.heard())));
         QVERIFY(std::abs(core.position() - core.heard()) < kInStep);
     }
 
