@@ -166,7 +166,8 @@ PlacementAnalysis::Result PlacementAnalysis::analyse(const std::vector<float> &s
         const double change = pilot.firstChange(from, std::min(to, from + 1.5));
         if (change >= 0.0) {
             result.heardAfterMs.push_back(std::max(0.0, change - from) * 1000.0);
-            measureFrom = change + 0.005;
+            if (!placements[i].dueAtOnce)
+                measureFrom = change + 0.005;
         }
         std::vector<std::pair<double, double>> stretch;
         for (const auto &heard : translation) {

@@ -15,6 +15,9 @@ public:
     struct Placement {
         double at = 0.0;
         double offset = 0.0;
+        // A start rather than a move: the translation is due there from the first sound
+        // on, and what is heard before its own correction counts too.
+        bool dueAtOnce = false;
     };
     // What the two players read at one moment (steady clock).
     struct Reading {

@@ -139,6 +139,11 @@ void PlayerPair::logPlacementNow(double offset)
     logPlacement(SinkRecorder::steadyNow(), offset);
 }
 
+void PlayerPair::logStartNow(double offset)
+{
+    placements_.push_back({SinkRecorder::steadyNow(), offset, true});
+}
+
 void PlayerPair::moveTranslationTo(double offset)
 {
     logPlacement(SinkRecorder::steadyNow(), offset);

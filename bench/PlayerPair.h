@@ -46,6 +46,8 @@ public:
 
     // The translation is to be heard at film position + offset from now on.
     void logPlacementNow(double offset);
+    // The pair is set going at this offset: due there from its first sound on.
+    void logStartNow(double offset);
 
     const std::vector<PlacementAnalysis::Placement> &placements() const { return placements_; }
     const std::vector<PlacementAnalysis::Reading> &readings() const { return readings_; }

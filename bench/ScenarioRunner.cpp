@@ -163,13 +163,13 @@ std::vector<ScenarioResult> ScenarioRunner::playFromStart(const Track &film,
     }
     pair.startReadings();
     PlayerPair::waitSeconds(0.5);
-    pair.logPlacementNow(0.0);
+    pair.logStartNow(0.0);
     pair.playBoth();
     PlayerPair::waitSeconds(playSeconds);
     const double stoppedAt = SinkRecorder::steadyNow();
     pair.stopBoth();
     PlayerPair::waitSeconds(1.0);
-    pair.logPlacementNow(0.0);
+    pair.logStartNow(0.0);
     pair.playBoth();
     PlayerPair::waitSeconds(playSeconds);
     const double end = SinkRecorder::steadyNow();
@@ -234,7 +234,7 @@ std::vector<ScenarioResult> ScenarioRunner::pauseCycles(const Track &film, const
             pair.pauseBoth();
         PlayerPair::waitSeconds(pausedSeconds);
         if (cycle + 1 == cycles)
-            pair.logPlacementNow(pair.differential());
+            pair.logStartNow(pair.differential());
         if (fullScreen)
             pair.playFilmAlone(true);
         else
