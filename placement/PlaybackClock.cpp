@@ -10,8 +10,9 @@ namespace {
 constexpr double kLatenessAllowance = 0.25;
 // Off-course reports that started playback within this of each other tell of one place.
 constexpr double kSameCourse = 0.05;
-// Reports this close tell of one place the sound stands at.
+// Reports this close tell of one place the sound stands at, when at least this far apart.
 constexpr double kStanding = 0.001;
+constexpr double kStandingAfter = 0.01;
 
 double secondsOf(PlaybackClock::Clock::time_point t)
 {
@@ -29,6 +30,8 @@ void PlaybackClock::forgetReports()
 {
     m_reportCount = 0;
     m_offCourseReports = 0;
+    m_hasLastReport = false;
+    m_standing = false;
 }
 
 void PlaybackClock::reset(double position, Clock::time_point now)
@@ -89,6 +92,27 @@ bool PlaybackClock::report(double position, Clock::time_point now)
         m_anchorTime = now;
         return false;
     }
+    const bool standsStill = m_hasLastReport &&
+                             std::abs(position - m_lastReportPosition) <= kStanding &&
+                             secondsBetween(m_lastReportTime, now) >= kStandingAfter;
+    m_hasLastReport = true;
+    m_lastReportPosition = position;
+    m_lastReportTime = now;
+    if (standsStill && std::abs(position - extrapolated(now)) <= kLatenessAllowance) {
+        // The sound has not moved since the last report: the position read waits where it
+        // stands (never going back), and the course starts anew once the sound moves.
+        m_standing = true;
+        m_anchor = position;
+        m_anchorTime = now;
+        m_reportCount = 0;
+        m_offCourseReports = 0;
+        return false;
+    }
+    if (m_standing) {
+        m_standing = false;
+        m_reportCount = 0;
+        m_offCourseReports = 0;
+    }
     bool jumped = false;
     if (m_reportCount > 0 && std::abs(position - extrapolated(now)) > kLatenessAllowance) {
         // Playback went on from elsewhere only if the next reports say so too; until then
@@ -110,6 +134,7 @@ bool PlaybackClock::report(double position, Clock::time_point now)
         if (m_offCourseReports < needed)
             return false;
         forgetReports();
+        m_hasLastReport = true;
         m_floor = position;
         jumped = true;
     } else if (m_reportCount == 0 && position < m_floor - kLatenessAllowance) {
@@ -142,7 +167,7 @@ void PlaybackClock::moveTo(double position, Clock::time_point now)
 
 double PlaybackClock::extrapolated(Clock::time_point now) const
 {
-    if (!m_running)
+    if (!m_running || m_standing)
         return m_anchor;
     return m_anchor + std::max(0.0, secondsBetween(m_anchorTime, now)) * m_speed;
 }

@@ -23,6 +23,8 @@ public:
     void release(Clock::time_point now);
     bool isHeld() const { return m_held; }
     bool isRunning() const { return m_running; }
+    // Whether the last reports told the very same place while running: the sound stands.
+    bool isStanding() const { return m_standing; }
 
     void setRunning(bool running, Clock::time_point now);
     void setSpeed(double speed, Clock::time_point now);
@@ -53,6 +55,14 @@ private:
     static constexpr int kJumpReports = 3;
     std::array<double, kReportWindow> m_starts{};
     int m_reportCount = 0;
+
+    // The last report while running: the same place told again while time went on means
+    // the sound stands (an output that has not started yet, or has stalled), and the
+    // position read waits there instead of running on ahead.
+    bool m_hasLastReport = false;
+    double m_lastReportPosition = 0.0;
+    Clock::time_point m_lastReportTime{};
+    bool m_standing = false;
 
     // Reports far off the clock's course, in a row, that agree on where the sound went.
     int m_offCourseReports = 0;

@@ -111,6 +111,29 @@ private slots:
         QVERIFY(std::abs(clock.position(at(11.1)) - readAt11_1) < 1e-6);
     }
 
+    // A sound output that has not started yet, or has stalled, tells the same place over
+    // and over. The position read waits there, without going back or saying it jumped, and
+    // goes on with the sound once it moves.
+    void aStandingSoundHoldsTheReading()
+    {
+        PlaybackClock clock = runningWithReports({0.0});
+        // The sound stops at 101.0 (read at 11.0); the reports tell it for 0.3 s.
+        for (int i = 1; i <= 12; ++i) {
+            const double t = 11.0 + 0.025 * i;
+            QVERIFY(!clock.report(101.0, at(t)));
+            QVERIFY(clock.position(at(t)) <= 101.025 + 1e-9);
+        }
+        QVERIFY(clock.isStanding());
+        QCOMPARE(clock.heard(at(11.5)), 101.0);
+        // It goes on at 11.5 from where it stood: the reading waits for it, then follows.
+        for (int i = 1; i <= 8; ++i) {
+            const double t = 11.5 + 0.025 * i;
+            QVERIFY(!clock.report(101.0 + 0.025 * i, at(t)));
+        }
+        QVERIFY(!clock.isStanding());
+        QVERIFY(std::abs(clock.position(at(11.8)) - 101.3) < 1e-6);
+    }
+
     void aSeekHoldsTheClockUntilReleased()
     {
         PlaybackClock clock = runningWithReports({0.0});

@@ -602,9 +602,11 @@ void MpvPlayerTest::fullScreenKeysAndReturn()
     QVERIFY(!fullScreen->isVisible());
     QVERIFY(stage.player->isAncestorOf(pictureOf(stage.player)));
     QTRY_VERIFY_WITH_TIMEOUT(showsPicture(stage.player), 3000);
-    QTest::qWait(300);
-    // Still playing from where it was, at the volume set in full screen.
-    QVERIFY(stage.player->getPosition() > 5.1 && stage.player->getPosition() < 6.5);
+    // Still playing from where it was, at the volume set in full screen. The film's sound
+    // may stand for a moment while its picture moves back into the window; the position
+    // read waits with it.
+    QTRY_VERIFY_WITH_TIMEOUT(stage.player->getPosition() > 5.1, 3000);
+    QVERIFY(stage.player->getPosition() < 6.5);
     QCOMPARE(states.count(), 2);
 
     // The windowed player takes the same keys when it has the focus.
