@@ -6,7 +6,8 @@
 // The position the listener hears, readable at any moment without asking the core.
 //
 // The core reports the audio clock only now and then; between reports the position is
-// carried forward with the steady clock at the playback speed. A report that lands a
+// carried forward with the steady clock at the playback speed, unless the last two reports
+// told the very same place: then the sound stands, and so does the position. A report that lands a
 // little behind the carried-forward value re-anchors the clock but never makes the
 // position read go backwards; only a seek does that.
 class PlaybackClock {
