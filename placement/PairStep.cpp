@@ -20,78 +20,106 @@ std::optional<double> PairStep::startingPlace(double film, double translation, d
     return place;
 }
 
+void PairStep::forget()
+{
+    m_watch = Watch::None;
+    m_lookAt.reset();
+    m_samples.clear();
+}
+
 void PairStep::paused(double offsetRead)
 {
     // A pause that follows a start keeps the offset that start was watched to: reading it
     // anew each time would let what each correction leaves add up over many pauses.
     if (!m_kept)
         m_kept = offsetRead;
-    m_lookAt.reset();
-    m_samples.clear();
+    forget();
 }
 
 void PairStep::stopped()
 {
     m_kept.reset();
-    m_lookAt.reset();
-    m_samples.clear();
+    forget();
 }
 
-void PairStep::moved()
+void PairStep::moved(TimePoint now)
 {
     m_kept.reset();
-    m_lookAt.reset();
-    m_samples.clear();
+    forget();
+    m_watch = Watch::Move;
+    m_lookAt = now + kRecheck;
 }
 
 void PairStep::started(double offsetRead, TimePoint now)
 {
     // Play pressed while the pair already plays (the window's button in full screen, after
     // the follow has started the translation) changes nothing.
-    if (m_lookAt)
+    if (m_watch == Watch::Start)
         return;
+    forget();
     if (!m_kept)
         m_kept = offsetRead;
     m_looks = 0;
     m_lastInStep = false;
+    m_watch = Watch::Start;
     m_lookAt = now + kSettle;
 }
 
 void PairStep::jumped(Player player, double from, double to, TimePoint now)
 {
     const double size = std::abs(to - from);
-    if (player == Player::Film && m_lookAt && size <= kStartSlip) {
+    if (player == Player::Film && m_watch == Watch::Start && size <= kStartSlip) {
         m_samples.clear();
         m_looks = 0;
         m_lastInStep = false;
         m_lookAt = std::max(*m_lookAt, now + kSettle);
         return;
     }
-    if (size > kTransitionSlip)
-        moved();
+    // A player's own correction while the offset a move left is being read: read it once
+    // that correction is over too.
+    if (size > kTransitionSlip || m_watch == Watch::Move)
+        moved(now);
+}
+
+std::optional<double> PairStep::takeMedian()
+{
+    if (m_samples.size() < static_cast<std::size_t>(kSamples))
+        return std::nullopt;
+    std::nth_element(m_samples.begin(), m_samples.begin() + kSamples / 2, m_samples.end());
+    const double median = m_samples[kSamples / 2];
+    m_samples.clear();
+    return median;
 }
 
 std::optional<double> PairStep::look(double offsetRead, bool bothPlaying, TimePoint now)
 {
-    if (!m_lookAt || now < *m_lookAt || !m_kept)
+    if (!m_lookAt || now < *m_lookAt)
         return std::nullopt;
     m_lookAt.reset();
     if (!bothPlaying) {
+        // Either stands on its own: what the pair had is read at the next pause instead.
         m_samples.clear();
+        m_watch = Watch::None;
         return std::nullopt;
     }
     m_samples.push_back(offsetRead);
-    if (m_samples.size() < static_cast<std::size_t>(kSamples)) {
+    const auto reading = takeMedian();
+    if (!reading) {
         m_lookAt = now + kSampleEvery;
         return std::nullopt;
     }
-    std::nth_element(m_samples.begin(), m_samples.begin() + kSamples / 2, m_samples.end());
-    const double slip = m_samples[kSamples / 2] - *m_kept;
-    m_samples.clear();
+    if (m_watch == Watch::Move || !m_kept) {
+        m_kept = *reading;
+        m_watch = Watch::None;
+        return std::nullopt;
+    }
+    const double slip = *reading - *m_kept;
     const double limit = m_looks == 0 ? kStartSlip : kTransitionSlip;
     ++m_looks;
-    if (std::abs(slip) > limit)
+    if (std::abs(slip) > limit) {
+        m_watch = Watch::None;
         return std::nullopt;
+    }
     const bool inStep = std::abs(slip) <= kInStep;
     // The first readings after a start may still be settling: a pair found in step is
     // looked at once more, and a correction until a look finds it in step after it.
@@ -99,6 +127,8 @@ std::optional<double> PairStep::look(double offsetRead, bool bothPlaying, TimePo
     m_lastInStep = inStep;
     if (!settled && m_looks < kMaxLooks)
         m_lookAt = now + kRecheck;
+    else
+        m_watch = Watch::None;
     if (inStep)
         return std::nullopt;
     return m_kept;

@@ -19,8 +19,9 @@
 // placement uses.
 //
 // Anything that moves either player on its own (its own seek bar, a rule's placement, a
-// jump the film announces) makes the offset it leaves the one to keep from then on; a
-// player paused or stopped on its own is left alone.
+// jump the film announces) makes the offset it leaves the one to keep from then on: it is
+// read while both play, once the move has settled, or else at the next pause. A player
+// paused or stopped on its own is left alone.
 //
 // Offsets are translation minus speed x film. Nothing here reads a clock: the time comes
 // in with every call.
@@ -66,8 +67,11 @@ public:
     void paused(double offsetRead);
     // Both went back to their start: the next start keeps what they read there.
     void stopped();
-    // A rule placed the translation: the offset it leaves is the one to keep.
-    void moved();
+    // A rule placed the translation: the offset it leaves is the one to keep. It is read
+    // once the placement has settled, while both still play: a reading taken at a pause
+    // may come from two players that did not stop at the same moment (the full-screen film
+    // pauses itself, and the translation follows on its notice).
+    void moved(TimePoint now);
     enum class Player { Film, Translation };
     // A player announced a jump from `from` to `to`. The film's, while a start is watched,
     // is its position read catching up with its sound (a film whose picture output was
@@ -80,10 +84,12 @@ public:
     // Both were set going together; offsetRead is what their positions read just before.
     void started(double offsetRead, TimePoint now);
 
-    // When the pair should next be looked at, while a start is being watched.
+    // When the pair should next be looked at, while a start is being watched or the offset
+    // a move left is to be read.
     std::optional<TimePoint> nextLook() const { return m_lookAt; }
     // A look at the pair: the offset to place the translation at, or nothing to do.
-    // bothPlaying is false when either player was paused or stopped on its own since.
+    // bothPlaying is false when either player was paused or stopped on its own since. A
+    // look after a move only reads the offset to keep.
     std::optional<double> look(double offsetRead, bool bothPlaying, TimePoint now);
     // Whether a look has begun taking its readings and wants more before it decides.
     bool isSampling() const { return !m_samples.empty(); }
@@ -91,7 +97,12 @@ public:
     std::optional<double> keptOffset() const { return m_kept; }
 
 private:
+    enum class Watch { None, Start, Move };
+    void forget();
+    std::optional<double> takeMedian();
+
     std::optional<double> m_kept;
+    Watch m_watch = Watch::None;
     std::optional<TimePoint> m_lookAt;
     // Looks taken since the start, and whether the last one found the pair in step.
     int m_looks = 0;

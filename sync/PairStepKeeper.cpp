@@ -80,7 +80,7 @@ void PairStepKeeper::pairPaused()
     if (offset)
         m_step.paused(*offset);
     else
-        m_step.moved();
+        m_step.moved(now());
     scheduleLook();
 }
 
@@ -101,7 +101,7 @@ void PairStepKeeper::pairStopped()
 
 void PairStepKeeper::pairMoved()
 {
-    m_step.moved();
+    m_step.moved(now());
     scheduleLook();
 }
 
@@ -136,6 +136,8 @@ void PairStepKeeper::scheduleLook()
         m_lookTimer.stop();
         return;
     }
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*at - now());
+    // Rounded up: a timer that fires a fraction of a ms early finds nothing due yet and
+    // would be started again at 0 ms, over and over, until the look is due.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*at - now());
     m_lookTimer.start(std::max(wait, std::chrono::milliseconds(0)));
 }

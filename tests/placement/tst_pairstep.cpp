@@ -39,6 +39,10 @@ Step look(double at, double offset, double expect, bool bothPlaying = true)
 {
     return {Step::Look, at, offset, expect, bothPlaying};
 }
+Step move(double at)
+{
+    return {Step::Move, at};
+}
 Step jump(double at, double by)
 {
     return {Step::Jump, at, by};
@@ -75,6 +79,18 @@ private slots:
                                  pause(0.9996), start(12.0, 0.9996), look(12.6, 0.9992, 1.0)};
         QTest::newRow("a jump in between makes the new offset the one kept") << std::vector<Step>{
             pause(1.0), {Step::Move}, pause(4.0), start(0.0, 4.0), look(0.6, 4.003, 4.0)};
+        // The full-screen film pauses itself and the translation follows on its notice, so
+        // their positions read at the pause are a moment apart.
+        QTest::newRow("the offset a move leaves is read while both play, not at the pause")
+            << std::vector<Step>{move(0.0), look(1.2, 4.5, none), pause(4.5007), start(5.0, 4.5007),
+                                 look(5.6, 4.5007, 4.5)};
+        QTest::newRow("a player's own correction meanwhile: read once it is over")
+            << std::vector<Step>{
+                   move(0.0),     jump(1.0, 0.002),   look(1.2, 4.49, none), look(2.2, 4.5, none),
+                   pause(4.5009), start(5.0, 4.5009), look(5.6, 4.5009, 4.5)};
+        QTest::newRow("a player paused on its own meanwhile: read at the next pause")
+            << std::vector<Step>{move(0.0), look(1.2, 4.49, none, false), pause(4.5),
+                                 start(5.0, 4.5), look(5.6, 4.5009, 4.5)};
         QTest::newRow("a stop forgets: the next start keeps what the positions read there")
             << std::vector<Step>{pause(1.0), {Step::Stop}, start(0.0, 0.0), look(0.6, 0.003, 0.0)};
         QTest::newRow("a player paused on its own is left alone") << std::vector<Step>{
@@ -125,7 +141,7 @@ private slots:
                 step.stopped();
                 break;
             case Step::Move:
-                step.moved();
+                step.moved(at(s.at));
                 break;
             case Step::Jump:
                 step.jumped(PairStep::Player::Translation, 0.0, s.offset, at(s.at));
