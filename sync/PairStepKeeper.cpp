@@ -6,8 +6,12 @@
 #include "sync/TranslationPlace.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
+// How often players that both stand are looked at for the start's placement.
+constexpr std::chrono::milliseconds kStandingLook{200};
+
 PairStep::TimePoint now()
 {
     return PairStep::Clock::now();
@@ -25,10 +29,46 @@ PairStepKeeper::PairStepKeeper(const PlaybackState &state, MediaPlayerControl &m
             [this](double from, double to) { onJump(PairStep::Player::Film, from, to); });
     connect(&m_translation, &MediaPlayerControl::positionChanged, this,
             [this](double from, double to) { onJump(PairStep::Player::Translation, from, to); });
-    connect(&m_movie, &MediaPlayerControl::playStateChanged, this,
-            [this](int, int newState) { m_movieState = newState; });
-    connect(&m_translation, &MediaPlayerControl::playStateChanged, this,
-            [this](int, int newState) { m_translationState = newState; });
+    connect(&m_movie, &MediaPlayerControl::playStateChanged, this, [this](int, int newState) {
+        m_movieState = newState;
+        updateStandingWatch();
+    });
+    connect(&m_translation, &MediaPlayerControl::playStateChanged, this, [this](int, int newState) {
+        m_translationState = newState;
+        updateStandingWatch();
+    });
+    m_standingTimer.setInterval(kStandingLook);
+    connect(&m_standingTimer, &QTimer::timeout, this, &PairStepKeeper::placeStanding);
+    updateStandingWatch();
+}
+
+void PairStepKeeper::updateStandingWatch()
+{
+    const bool standing = m_movieState != MediaPlayerControl::Playing &&
+                          m_translationState != MediaPlayerControl::Playing;
+    if (!standing) {
+        m_standingPlace.reset();
+        m_standingTimer.stop();
+    } else if (!m_standingTimer.isActive()) {
+        m_standingTimer.start();
+    }
+}
+
+void PairStepKeeper::placeStanding()
+{
+    if (!m_state.movieOpen || !m_state.translationOpen)
+        return;
+    const double movie = m_movie.getPosition();
+    const double translation = m_translation.getPosition();
+    if (!hasPosition(movie) || !hasPosition(translation))
+        return;
+    const auto place = PairStep::startingPlace(movie, translation, m_state.translationSpeed);
+    if (place && (!m_standingPlace || std::abs(*place - *m_standingPlace) > PairStep::kInStep)) {
+        m_standingPlace = place;
+        m_placing = true;
+        m_translation.setPosition(*place);
+        m_placing = false;
+    }
 }
 
 std::optional<double> PairStepKeeper::offsetRead() const
@@ -95,6 +135,7 @@ void PairStepKeeper::pairStarted()
 
 void PairStepKeeper::pairStopped()
 {
+    m_standingPlace.reset();
     m_step.stopped();
     scheduleLook();
 }

@@ -21,7 +21,9 @@ public:
 
     // Between the film's play() and the translation's, when both start from their
     // beginnings: the translation is put where the film's first sound is, while it still
-    // stands, which a paused player does exactly and without a sound.
+    // stands, which a paused player does exactly and without a sound. While both stand at
+    // their start this is done ahead of time as well: a player sought just before it is
+    // set going starts its sound a few ms late, while it fills its output again.
     void pairStarting();
     // Just before both are paused by the window: their offset is read while both still
     // run, before a player's pause and what is done on its notice put time between the two.
@@ -42,12 +44,21 @@ private:
     void onJump(PairStep::Player player, double from, double to);
     void onLook();
     void scheduleLook();
+    // Both stand at their start: the translation is put where the film's first sound is,
+    // well before Play. The film reads where its first sound is only once its core
+    // has told, a moment after the file is open, so this is looked at now and then.
+    void placeStanding();
+    void updateStandingWatch();
 
     const PlaybackState &m_state;
     MediaPlayerControl &m_movie;
     MediaPlayerControl &m_translation;
     PairStep m_step;
     QTimer m_lookTimer;
+    QTimer m_standingTimer;
+    // Where the translation was last put while both stood: once there, a reading a hair
+    // off after the seek is not a reason to seek again, while another film is.
+    std::optional<double> m_standingPlace;
     // The players' states as they announced them.
     int m_movieState = 0;
     int m_translationState = 0;

@@ -453,6 +453,29 @@ private slots:
         QCOMPARE(translation->calls().filter(QStringLiteral("setPosition")), placements);
     }
 
+    // Both standing at their start: the translation goes where the film's first sound is
+    // well before Play (a player sought just as it is set going starts its sound late),
+    // once, and not while either plays.
+    void aStandingPairIsPutAtTheFilmsFirstSoundAheadOfPlay()
+    {
+        openBoth();
+        movie->position = 0.0109;
+        translation->position = 0.0;
+        clearLogs();
+        const QString placed = QStringLiteral("setPosition(0.0109)");
+        QTRY_COMPARE(translation->calls().filter(QStringLiteral("setPosition")),
+                     QStringList{placed});
+        QTest::qWait(500);
+        click("btnPlay");
+        QCOMPARE(translation->calls().filter(QStringLiteral("setPosition")), QStringList{placed});
+
+        movie->announcePlayState(MediaPlayerControl::Paused, MediaPlayerControl::Playing);
+        translation->position = 0.0;
+        translation->clearLog();
+        QTest::qWait(500);
+        QVERIFY(translation->calls().filter(QStringLiteral("setPosition")).isEmpty());
+    }
+
     void displayTexts_data()
     {
         QTest::addColumn<double>("moviePosition");
