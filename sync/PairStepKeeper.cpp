@@ -56,19 +56,29 @@ void PairStepKeeper::updateStandingWatch()
 
 void PairStepKeeper::placeStanding()
 {
+    const auto place = startingPlaceRead();
+    if (place && (!m_standingPlace || std::abs(*place - *m_standingPlace) > PairStep::kInStep)) {
+        m_standingPlace = place;
+        placeTranslation(*place);
+    }
+}
+
+std::optional<double> PairStepKeeper::startingPlaceRead() const
+{
     if (!m_state.movieOpen || !m_state.translationOpen)
-        return;
+        return std::nullopt;
     const double movie = m_movie.getPosition();
     const double translation = m_translation.getPosition();
     if (!hasPosition(movie) || !hasPosition(translation))
-        return;
-    const auto place = PairStep::startingPlace(movie, translation, m_state.translationSpeed);
-    if (place && (!m_standingPlace || std::abs(*place - *m_standingPlace) > PairStep::kInStep)) {
-        m_standingPlace = place;
-        m_placing = true;
-        m_translation.setPosition(*place);
-        m_placing = false;
-    }
+        return std::nullopt;
+    return PairStep::startingPlace(movie, translation, m_state.translationSpeed);
+}
+
+void PairStepKeeper::placeTranslation(double seconds)
+{
+    m_placing = true;
+    m_translation.setPosition(seconds);
+    m_placing = false;
 }
 
 std::optional<double> PairStepKeeper::offsetRead() const
@@ -91,19 +101,11 @@ std::optional<double> PairStepKeeper::standingOffsetRead() const
 
 void PairStepKeeper::pairStarting()
 {
-    if (!m_state.movieOpen || !m_state.translationOpen ||
-        m_translationState == MediaPlayerControl::Playing)
-        return;
-    const double movie = m_movie.getPosition();
-    const double translation = m_translation.getPosition();
-    if (!hasPosition(movie) || !hasPosition(translation))
+    if (m_translationState == MediaPlayerControl::Playing)
         return;
     // The film has just been set going; its position still reads where it stood.
-    if (const auto place = PairStep::startingPlace(movie, translation, m_state.translationSpeed)) {
-        m_placing = true;
-        m_translation.setPosition(*place);
-        m_placing = false;
-    }
+    if (const auto place = startingPlaceRead())
+        placeTranslation(*place);
 }
 
 void PairStepKeeper::pairPausing()
@@ -162,10 +164,8 @@ void PairStepKeeper::onLook()
     const auto placeAt =
         m_step.look(offset.value_or(0.0), bothPlaying && offset.has_value(), now());
     if (placeAt) {
-        const double movie = m_movie.getPosition();
-        m_placing = true;
-        m_translation.setPosition(translationPlace(movie, *placeAt, m_state.translationSpeed));
-        m_placing = false;
+        placeTranslation(
+            translationPlace(m_movie.getPosition(), *placeAt, m_state.translationSpeed));
     }
     scheduleLook();
 }

@@ -48,6 +48,11 @@ private:
     // well before Play. The film reads where its first sound is only once its core
     // has told, a moment after the file is open, so this is looked at now and then.
     void placeStanding();
+    // Where the translation should stand before both start from their beginnings, as the
+    // players read now; nothing when both are not open and at their start.
+    std::optional<double> startingPlaceRead() const;
+    // Places the translation without taking the jump it announces for a move of its own.
+    void placeTranslation(double seconds);
     void updateStandingWatch();
 
     const PlaybackState &m_state;
