@@ -59,16 +59,29 @@ std::optional<double> filmPositionAt(const std::vector<Heard> &film, double t)
 {
     const auto after = std::upper_bound(film.begin(), film.end(), t,
                                         [](double v, const Heard &h) { return v < h.time; });
+    const auto steady = [](const Heard &a, const Heard &b) {
+        const double span = b.time - a.time;
+        return std::abs((b.position - a.position) - span) < 0.002 && span < 1.5;
+    };
+    if (after != film.begin() && after != film.end() && steady(*(after - 1), *after)) {
+        const auto before = after - 1;
+        return before->position + (t - before->time) * (after->position - before->position) /
+                                      (after->time - before->time);
+    }
+    if (after != film.end()) {
+        // Before the film's first burst from its start: where its steady course puts it,
+        // back to its first sound. A translation heard ahead of a film whose sound starts
+        // late is heard then, and its error counts like any other.
+        const auto next = after + 1;
+        const double position = after->position - (after->time - t);
+        if (after->position < 1.0 && next != film.end() && steady(*after, *next) &&
+            position >= 0.0)
+            return position;
+        return std::nullopt;
+    }
     if (after == film.begin())
         return std::nullopt;
     const auto before = after - 1;
-    if (after != film.end()) {
-        const double span = after->time - before->time;
-        const double advance = after->position - before->position;
-        if (std::abs(advance - span) < 0.002 && span < 1.5)
-            return before->position + (t - before->time) * advance / span;
-        return std::nullopt;
-    }
     if (t - before->time < 1.05)
         return before->position + (t - before->time);
     return std::nullopt;
