@@ -80,6 +80,12 @@ constexpr Option kPictureOptions[] = {
     {"gpu-hwdec-interop", "no"},
     {"cursor-autohide", "no"},
     {"force-window", "no"},
+    // After an exact seek to where picture and sound begin together (a Stop, or a
+    // Synchronization back to the start), the core finds its sound a rounding error behind
+    // the picture and holds the sound back until the picture moves on: the film was heard
+    // some 50 ms after Play while the translation started at once. Sound a microsecond
+    // ahead of the picture settles the tie for the sound, and nobody sees a microsecond.
+    {"audio-delay", "-0.000001"},
 };
 
 // The translation player is sound only, even when it is handed a film.

@@ -115,6 +115,8 @@ private slots:
 
     void playStateChangesOncePerChange();
     void stopKeepsTheFileForAnotherPlay();
+    void filmSoundStartsAtPlayAfterStop_data();
+    void filmSoundStartsAtPlayAfterStop();
     void seeksExactly_data();
     void seeksExactly();
     void clampsPositions_data();
@@ -303,6 +305,39 @@ void MpvPlayerTest::stopKeepsTheFileForAnotherPlay()
     QVERIFY(stage.player->getDuration() > 3.5);
     stage.player->play();
     QTRY_VERIFY(stage.player->getPosition() > 0.1 && stage.player->getPosition() < 1.0);
+}
+
+void MpvPlayerTest::filmSoundStartsAtPlayAfterStop_data()
+{
+    QTest::addColumn<TestMedia::Kind>("file");
+    QTest::newRow("mpeg-2 film") << TestMedia::Kind::MpegFilm;
+    QTest::newRow("h.264 film, picture and sound starting together") << TestMedia::Kind::H264Film;
+}
+
+// A Stop seeks the film back to its start while it stands. The position read follows the
+// sound, so a film whose sound waits for its picture after that seek reads behind the
+// time played by as long as the sound waited, while a translation started with it is
+// already heard.
+void MpvPlayerTest::filmSoundStartsAtPlayAfterStop()
+{
+    QFETCH(TestMedia::Kind, file);
+    Stage stage(MediaKind::Video);
+    QVERIFY(stage.player->open(m_media->create(file, kClipSeconds)));
+    QVERIFY(waitUntilLoaded(stage.player));
+    stage.player->play();
+    QVERIFY(RunEventLoop::until([&] { return stage.player->getPosition() > 0.5; }, 5000ms));
+    stage.player->stop();
+    RunEventLoop::forTime(500ms);
+    const double stood = stage.player->getPosition();
+    stage.player->play();
+    const auto started = std::chrono::steady_clock::now();
+    RunEventLoop::forTime(600ms);
+    const double played =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double moved = stage.player->getPosition() - stood;
+    // A film whose sound waits for its picture falls 25-50 ms behind.
+    QVERIFY2(moved > played - 0.015,
+             qPrintable(QStringLiteral("moved %1 s in %2 s").arg(moved).arg(played)));
 }
 
 void MpvPlayerTest::seeksExactly_data()

@@ -20,6 +20,8 @@ QString suffixOf(TestMedia::Kind kind)
     case TestMedia::Kind::SilentFilm:
     case TestMedia::Kind::Truncated:
         return QStringLiteral("avi");
+    case TestMedia::Kind::H264Film:
+        return QStringLiteral("mkv");
     case TestMedia::Kind::Wav:
         return QStringLiteral("wav");
     case TestMedia::Kind::Mp3:
@@ -95,6 +97,11 @@ QString TestMedia::make(Kind kind, double seconds, const QString &path)
         break;
     case Kind::TenFpsFilm:
         encode = aviFilm(10, seconds);
+        break;
+    case Kind::H264Film:
+        encode = pictureInput(10, seconds) + toneInput(44100, seconds) +
+                 QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                             "-c:a", "aac",     "-b:a",    "128k",      "-ac",      "2"};
         break;
     case Kind::SilentFilm:
         encode = pictureInput(25, seconds) + QStringList{"-c:v", "mpeg4", "-q:v", "5"};

@@ -13,6 +13,7 @@ public:
         MpegFilm,   // .mpg: MPEG-2 video at 25 fps with MP2 sound
         AviFilm,    // .avi: MPEG-4 video at 25 fps with MP3 sound
         TenFpsFilm, // .avi: MPEG-4 video at 10 fps with MP3 sound
+        H264Film,   // .mkv: H.264 video at 10 fps with AAC sound, both starting together
         SilentFilm, // .avi: MPEG-4 video at 25 fps, no sound track
         Wav,        // .wav: 16-bit PCM
         Mp3,        // .mp3: constant bit rate
