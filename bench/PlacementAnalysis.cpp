@@ -74,8 +74,7 @@ std::optional<double> filmPositionAt(const std::vector<Heard> &film, double t)
         // late is heard then, and its error counts like any other.
         const auto next = after + 1;
         const double position = after->position - (after->time - t);
-        if (after->position < 1.0 && next != film.end() && steady(*after, *next) &&
-            position >= 0.0)
+        if (after->position < 1.0 && next != film.end() && steady(*after, *next) && position >= 0.0)
             return position;
         return std::nullopt;
     }
