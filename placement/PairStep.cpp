@@ -81,6 +81,20 @@ void PairStep::jumped(Player player, double from, double to, TimePoint now)
         moved(now);
 }
 
+void PairStep::soundStands(TimePoint now)
+{
+    if (m_watch == Watch::None)
+        return;
+    m_samples.clear();
+    if (m_watch == Watch::Move) {
+        m_lookAt = now + kRecheck;
+        return;
+    }
+    m_looks = 0;
+    m_lastInStep = false;
+    m_lookAt = now + kSettle;
+}
+
 std::optional<double> PairStep::takeMedian()
 {
     if (m_samples.size() < static_cast<std::size_t>(kSamples))

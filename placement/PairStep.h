@@ -84,6 +84,12 @@ public:
     // Both were set going together; offsetRead is what their positions read just before.
     void started(double offsetRead, TimePoint now);
 
+    // A player plays but its sound has not moved since the last look (an output still
+    // waking up: a first Play into a sound server that had been idle stands for over a
+    // second, and its two sounds then start a few ms apart). Nothing read while it stands
+    // tells where the pair will be heard: the watch starts over, to look once it runs.
+    void soundStands(TimePoint now);
+
     // When the pair should next be looked at, while a start is being watched or the offset
     // a move left is to be read.
     std::optional<TimePoint> nextLook() const { return m_lookAt; }

@@ -115,6 +115,7 @@ void PairStepKeeper::pairPausing()
 
 void PairStepKeeper::pairPaused()
 {
+    m_lastLook.reset();
     std::optional<double> offset = m_offsetBeforePause;
     m_offsetBeforePause.reset();
     if (!offset)
@@ -128,6 +129,7 @@ void PairStepKeeper::pairPaused()
 
 void PairStepKeeper::pairStarted()
 {
+    m_lastLook.reset();
     if (!m_state.movieOpen || !m_state.translationOpen)
         return;
     if (const auto offset = standingOffsetRead())
@@ -137,6 +139,7 @@ void PairStepKeeper::pairStarted()
 
 void PairStepKeeper::pairStopped()
 {
+    m_lastLook.reset();
     m_standingPlace.reset();
     m_step.stopped();
     scheduleLook();
@@ -144,6 +147,7 @@ void PairStepKeeper::pairStopped()
 
 void PairStepKeeper::pairMoved()
 {
+    m_lastLook.reset();
     m_step.moved(now());
     scheduleLook();
 }
@@ -152,8 +156,23 @@ void PairStepKeeper::onJump(PairStep::Player player, double from, double to)
 {
     if (m_placing)
         return;
+    m_lastLook.reset();
     m_step.jumped(player, from, to, now());
     scheduleLook();
+}
+
+bool PairStepKeeper::soundStood(double movie, double translation, PairStep::TimePoint at)
+{
+    const auto last = m_lastLook;
+    m_lastLook = LookReading{movie, translation, at};
+    if (!last)
+        return false;
+    const double elapsed = std::chrono::duration<double>(at - last->at).count();
+    // Readings further apart than any two of one look are of another watch.
+    if (elapsed < 0.05 || elapsed > 2.0)
+        return false;
+    return movie - last->movie < 0.5 * elapsed ||
+           translation - last->translation < 0.5 * elapsed * m_state.translationSpeed;
 }
 
 void PairStepKeeper::onLook()
@@ -161,6 +180,12 @@ void PairStepKeeper::onLook()
     const auto offset = offsetRead();
     const bool bothPlaying = m_movieState == MediaPlayerControl::Playing &&
                              m_translationState == MediaPlayerControl::Playing;
+    if (bothPlaying && offset &&
+        soundStood(m_movie.getPosition(), m_translation.getPosition(), now())) {
+        m_step.soundStands(now());
+        scheduleLook();
+        return;
+    }
     const auto placeAt =
         m_step.look(offset.value_or(0.0), bothPlaying && offset.has_value(), now());
     if (placeAt) {

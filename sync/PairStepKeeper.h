@@ -54,6 +54,9 @@ private:
     // Places the translation without taking the jump it announces for a move of its own.
     void placeTranslation(double seconds);
     void updateStandingWatch();
+    // Whether either sound has stood still since the last look, though its player plays:
+    // a position read that moved on by less than half the time gone by.
+    bool soundStood(double movie, double translation, PairStep::TimePoint at);
 
     const PlaybackState &m_state;
     MediaPlayerControl &m_movie;
@@ -70,4 +73,11 @@ private:
     // Set while this places the translation, whose jump it announces is this one's own.
     bool m_placing = false;
     std::optional<double> m_offsetBeforePause;
+    // Both positions as the last look read them, while a watch goes on.
+    struct LookReading {
+        double movie = 0.0;
+        double translation = 0.0;
+        PairStep::TimePoint at{};
+    };
+    std::optional<LookReading> m_lastLook;
 };

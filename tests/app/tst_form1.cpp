@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <clocale>
+#include <cmath>
 
 // The main window with scripted players and a scripted dialog. The display timer is held
 // still so that each test ticks it by hand and sees exactly one tick's player calls.
@@ -428,15 +430,15 @@ private slots:
     void pauseAndPlayKeepTheOffset_data()
     {
         QTest::addColumn<bool>("translationPlays");
-        QTest::addColumn<QStringList>("placements");
-        QTest::newRow("both play") << true << QStringList{"setPosition(12.6)"};
-        QTest::newRow("translation paused on its own") << false << QStringList{};
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("both play") << true << true;
+        QTest::newRow("translation paused on its own") << false << false;
     }
 
     void pauseAndPlayKeepTheOffset()
     {
         QFETCH(bool, translationPlays);
-        QFETCH(QStringList, placements);
+        QFETCH(bool, placed);
         openBoth();
         movie->position = 10.0;
         translation->position = 12.0;
@@ -445,12 +447,28 @@ private slots:
         movie->announcePlayState(MediaPlayerControl::Paused, MediaPlayerControl::Playing);
         if (translationPlays)
             translation->announcePlayState(MediaPlayerControl::Paused, MediaPlayerControl::Playing);
-        movie->position = 10.6;
-        translation->position = 12.604;
         clearLogs();
+        // Both sounds run on, 4 ms further apart than at the pause.
+        QElapsedTimer clock;
+        clock.start();
+        double placedOffset = std::nan("");
+        QTimer sound;
+        connect(&sound, &QTimer::timeout, [&] {
+            if (std::isnan(placedOffset) &&
+                !translation->calls().filter(QStringLiteral("setPosition")).isEmpty())
+                placedOffset = translation->position - movie->position;
+            const double played = clock.nsecsElapsed() / 1e9;
+            movie->position = 10.6 + played;
+            if (translationPlays)
+                translation->position = 12.604 + played;
+        });
+        sound.start(2);
         // Settling, then a look's five readings.
         QTest::qWait(1300);
-        QCOMPARE(translation->calls().filter(QStringLiteral("setPosition")), placements);
+        sound.stop();
+        QCOMPARE(translation->calls().filter(QStringLiteral("setPosition")).size(), placed ? 1 : 0);
+        if (placed)
+            QCOMPARE(placedOffset, 2.0);
     }
 
     // Both standing at their start: the translation goes where the film's first sound is

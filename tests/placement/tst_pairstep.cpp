@@ -18,7 +18,7 @@ TimePoint at(double seconds)
 // film); a look expects a placement at `expect`, or none where it is NaN. A jump is the
 // film's (FilmJump) or the translation's announced jump by `offset` seconds.
 struct Step {
-    enum Op { Pause, Stop, Move, Start, Look, Jump, FilmJump } op;
+    enum Op { Pause, Stop, Move, Start, Look, Jump, FilmJump, Stands } op;
     double at = 0.0;
     double offset = 0.0;
     double expect = std::nan("");
@@ -50,6 +50,10 @@ Step jump(double at, double by)
 Step filmJump(double at, double by)
 {
     return {Step::FilmJump, at, by};
+}
+Step stands(double at)
+{
+    return {Step::Stands, at};
 }
 
 } // namespace
@@ -103,6 +107,14 @@ private slots:
         QTest::newRow("even after a look found the pair in step on readings not yet true")
             << std::vector<Step>{start(0.0, 0.0), look(0.6, 0.0, none), filmJump(1.3, -0.97),
                                  look(2.3, -0.97, 0.0)};
+        // Both stand for 1.3 s after the first Play into a sound server that had been idle,
+        // and what they read meanwhile says nothing of the 5 ms between their two starts.
+        QTest::newRow("a sound not started yet puts the start's look off until it runs")
+            << std::vector<Step>{start(0.0, 0.0), stands(0.7), look(1.0, 0.0004, none), stands(1.3),
+                                 look(1.9, 0.005, 0.0)};
+        QTest::newRow("and the reading of the offset a move left") << std::vector<Step>{
+            move(0.0),   stands(1.3),      look(1.4, 4.3, none), look(2.5, 4.5, none),
+            pause(4.51), start(5.0, 4.51), look(5.6, 4.51, 4.5)};
         QTest::newRow("the translation moved by its own seek bar just after Play stays")
             << std::vector<Step>{start(0.0, 0.0), jump(0.3, 0.8), look(0.6, 0.8, none),
                                  look(2.0, 0.8, none)};
@@ -151,6 +163,9 @@ private slots:
                 break;
             case Step::Start:
                 step.started(s.offset, at(s.at));
+                break;
+            case Step::Stands:
+                step.soundStands(at(s.at));
                 break;
             case Step::Look: {
                 // A look takes its readings at the pace it asks for; all read `offset`.
