@@ -168,7 +168,7 @@ bool PairStepKeeper::soundStood(double movie, double translation, PairStep::Time
     if (!last)
         return false;
     const double elapsed = std::chrono::duration<double>(at - last->at).count();
-    // Readings further apart than any two of one look are of another watch.
+    // Readings further apart than two looks of one watch are of another.
     if (elapsed < 0.05 || elapsed > 2.0)
         return false;
     return movie - last->movie < 0.5 * elapsed ||
@@ -189,6 +189,8 @@ void PairStepKeeper::onLook()
     const auto placeAt =
         m_step.look(offset.value_or(0.0), bothPlaying && offset.has_value(), now());
     if (placeAt) {
+        // What the translation read before this placement tells nothing of its sound after.
+        m_lastLook.reset();
         placeTranslation(
             translationPlace(m_movie.getPosition(), *placeAt, m_state.translationSpeed));
     }
