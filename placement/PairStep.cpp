@@ -22,6 +22,7 @@ std::optional<double> PairStep::startingPlace(double film, double translation, d
 
 void PairStep::forget()
 {
+    m_lastReading.reset();
     m_watch = Watch::None;
     m_lookAt.reset();
     m_samples.clear();
@@ -67,6 +68,7 @@ void PairStep::started(double offsetRead, TimePoint now)
 
 void PairStep::jumped(Player player, double from, double to, TimePoint now)
 {
+    m_lastReading.reset();
     const double size = std::abs(to - from);
     if (player == Player::Film && m_watch == Watch::Start && size <= kStartSlip) {
         m_samples.clear();
@@ -81,18 +83,30 @@ void PairStep::jumped(Player player, double from, double to, TimePoint now)
         moved(now);
 }
 
-void PairStep::soundStands(TimePoint now)
+bool PairStep::soundsStand(double film, double translation, double speed, TimePoint now)
 {
     if (m_watch == Watch::None)
-        return;
+        return false;
+    const auto last = m_lastReading;
+    m_lastReading = Reading{film, translation, now};
+    if (!last)
+        return false;
+    const double elapsed = std::chrono::duration<double>(now - last->at).count();
+    // Readings further apart than two looks of one watch are of another.
+    if (elapsed < 0.05 || elapsed > 2.0)
+        return false;
+    if (film - last->film >= 0.5 * elapsed &&
+        translation - last->translation >= 0.5 * elapsed * speed)
+        return false;
     m_samples.clear();
     if (m_watch == Watch::Move) {
         m_lookAt = now + kRecheck;
-        return;
+    } else {
+        m_looks = 0;
+        m_lastInStep = false;
+        m_lookAt = now + kSettle;
     }
-    m_looks = 0;
-    m_lastInStep = false;
-    m_lookAt = now + kSettle;
+    return true;
 }
 
 std::optional<double> PairStep::takeMedian()
@@ -145,5 +159,7 @@ std::optional<double> PairStep::look(double offsetRead, bool bothPlaying, TimePo
         m_watch = Watch::None;
     if (inStep)
         return std::nullopt;
+    // What the translation read before this placement tells nothing of its sound after.
+    m_lastReading.reset();
     return m_kept;
 }

@@ -84,11 +84,13 @@ public:
     // Both were set going together; offsetRead is what their positions read just before.
     void started(double offsetRead, TimePoint now);
 
-    // A player plays but its sound has not moved since the last look (an output still
-    // waking up: a first Play into a sound server that had been idle stands for over a
-    // second, and its two sounds then start a few ms apart). Nothing read while it stands
-    // tells where the pair will be heard: the watch starts over, to look once it runs.
-    void soundStands(TimePoint now);
+    // What both players read at a look while both play. True when either sound has stood
+    // still since the last look although its player plays (its position moved on by less
+    // than half the time gone by): an output still waking up, as on a first Play into a
+    // sound server that had been idle, which stands for over a second and then starts the
+    // two sounds a few ms apart. Nothing read while it stands tells where the pair will be
+    // heard: the watch starts over, to look once both run.
+    bool soundsStand(double film, double translation, double speed, TimePoint now);
 
     // When the pair should next be looked at, while a start is being watched or the offset
     // a move left is to be read.
@@ -114,4 +116,11 @@ private:
     int m_looks = 0;
     bool m_lastInStep = false;
     std::vector<double> m_samples;
+    // Both positions as the last look of this watch read them.
+    struct Reading {
+        double film = 0.0;
+        double translation = 0.0;
+        TimePoint at{};
+    };
+    std::optional<Reading> m_lastReading;
 };

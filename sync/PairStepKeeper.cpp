@@ -81,15 +81,6 @@ void PairStepKeeper::placeTranslation(double seconds)
     m_placing = false;
 }
 
-std::optional<double> PairStepKeeper::offsetRead() const
-{
-    const double movie = m_movie.getPosition();
-    const double translation = m_translation.getPosition();
-    if (!hasPosition(movie) || !hasPosition(translation))
-        return std::nullopt;
-    return translation - translationPlace(movie, 0.0, m_state.translationSpeed);
-}
-
 std::optional<double> PairStepKeeper::standingOffsetRead() const
 {
     const double movie = m_movie.getPosition();
@@ -115,7 +106,6 @@ void PairStepKeeper::pairPausing()
 
 void PairStepKeeper::pairPaused()
 {
-    m_lastLook.reset();
     std::optional<double> offset = m_offsetBeforePause;
     m_offsetBeforePause.reset();
     if (!offset)
@@ -129,7 +119,6 @@ void PairStepKeeper::pairPaused()
 
 void PairStepKeeper::pairStarted()
 {
-    m_lastLook.reset();
     if (!m_state.movieOpen || !m_state.translationOpen)
         return;
     if (const auto offset = standingOffsetRead())
@@ -139,7 +128,6 @@ void PairStepKeeper::pairStarted()
 
 void PairStepKeeper::pairStopped()
 {
-    m_lastLook.reset();
     m_standingPlace.reset();
     m_step.stopped();
     scheduleLook();
@@ -147,7 +135,6 @@ void PairStepKeeper::pairStopped()
 
 void PairStepKeeper::pairMoved()
 {
-    m_lastLook.reset();
     m_step.moved(now());
     scheduleLook();
 }
@@ -156,44 +143,26 @@ void PairStepKeeper::onJump(PairStep::Player player, double from, double to)
 {
     if (m_placing)
         return;
-    m_lastLook.reset();
     m_step.jumped(player, from, to, now());
     scheduleLook();
 }
 
-bool PairStepKeeper::soundStood(double movie, double translation, PairStep::TimePoint at)
-{
-    const auto last = m_lastLook;
-    m_lastLook = LookReading{movie, translation, at};
-    if (!last)
-        return false;
-    const double elapsed = std::chrono::duration<double>(at - last->at).count();
-    // Readings further apart than two looks of one watch are of another.
-    if (elapsed < 0.05 || elapsed > 2.0)
-        return false;
-    return movie - last->movie < 0.5 * elapsed ||
-           translation - last->translation < 0.5 * elapsed * m_state.translationSpeed;
-}
-
 void PairStepKeeper::onLook()
 {
-    const auto offset = offsetRead();
+    const double movie = m_movie.getPosition();
+    const double translation = m_translation.getPosition();
+    const bool read = hasPosition(movie) && hasPosition(translation);
     const bool bothPlaying = m_movieState == MediaPlayerControl::Playing &&
                              m_translationState == MediaPlayerControl::Playing;
-    if (bothPlaying && offset &&
-        soundStood(m_movie.getPosition(), m_translation.getPosition(), now())) {
-        m_step.soundStands(now());
+    if (bothPlaying && read &&
+        m_step.soundsStand(movie, translation, m_state.translationSpeed, now())) {
         scheduleLook();
         return;
     }
-    const auto placeAt =
-        m_step.look(offset.value_or(0.0), bothPlaying && offset.has_value(), now());
-    if (placeAt) {
-        // What the translation read before this placement tells nothing of its sound after.
-        m_lastLook.reset();
-        placeTranslation(
-            translationPlace(m_movie.getPosition(), *placeAt, m_state.translationSpeed));
-    }
+    const double offset =
+        read ? translation - translationPlace(movie, 0.0, m_state.translationSpeed) : 0.0;
+    if (const auto placeAt = m_step.look(offset, bothPlaying && read, now()))
+        placeTranslation(translationPlace(movie, *placeAt, m_state.translationSpeed));
     scheduleLook();
 }
 

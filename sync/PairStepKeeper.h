@@ -37,9 +37,8 @@ public:
     void pairMoved();
 
 private:
-    // Translation minus speed x film as the players read now; nothing without both positions.
-    std::optional<double> offsetRead() const;
-    // The same for players that stand still: both at their start are in step at 0.
+    // Translation minus speed x film for players that stand still (both at their start are
+    // in step at 0); nothing without both positions.
     std::optional<double> standingOffsetRead() const;
     void onJump(PairStep::Player player, double from, double to);
     void onLook();
@@ -54,9 +53,6 @@ private:
     // Places the translation without taking the jump it announces for a move of its own.
     void placeTranslation(double seconds);
     void updateStandingWatch();
-    // Whether either sound has stood still since the last look, though its player plays:
-    // a position read that moved on by less than half the time gone by.
-    bool soundStood(double movie, double translation, PairStep::TimePoint at);
 
     const PlaybackState &m_state;
     MediaPlayerControl &m_movie;
@@ -73,11 +69,4 @@ private:
     // Set while this places the translation, whose jump it announces is this one's own.
     bool m_placing = false;
     std::optional<double> m_offsetBeforePause;
-    // Both positions as the last look read them, while a watch goes on.
-    struct LookReading {
-        double movie = 0.0;
-        double translation = 0.0;
-        PairStep::TimePoint at{};
-    };
-    std::optional<LookReading> m_lastLook;
 };

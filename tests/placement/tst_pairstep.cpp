@@ -165,7 +165,9 @@ private slots:
                 step.started(s.offset, at(s.at));
                 break;
             case Step::Stands:
-                step.soundStands(at(s.at));
+                // Two readings of players that did not move, a tenth of a second apart.
+                step.soundsStand(1.0, 1.0, 1.0, at(s.at - 0.1));
+                QVERIFY(step.soundsStand(1.0, 1.0, 1.0, at(s.at)));
                 break;
             case Step::Look: {
                 // A look takes its readings at the pace it asks for; all read `offset`.
@@ -209,6 +211,42 @@ private slots:
         for (double reading : readings)
             placed = step.look(reading, true, *step.nextLook());
         QVERIFY(!placed);
+    }
+
+    // At a start's looks: whether either sound stands although its player plays.
+    void soundsStand_data()
+    {
+        QTest::addColumn<double>("filmMoved");
+        QTest::addColumn<double>("translationMoved");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("apart");
+        QTest::addColumn<bool>("stands");
+        QTest::newRow("both run") << 0.1 << 0.1 << 1.0 << 0.1 << false;
+        QTest::newRow("the film stands") << 0.0 << 0.1 << 1.0 << 0.1 << true;
+        QTest::newRow("the translation stands") << 0.1 << 0.0 << 1.0 << 0.1 << true;
+        QTest::newRow("the translation at its slower speed runs")
+            << 1.2 << 1.15 << 0.96 << 1.2 << false;
+        QTest::newRow("the film starting meanwhile, a third of the time")
+            << 0.4 << 1.2 << 1.0 << 1.2 << true;
+        QTest::newRow("readings of another watch") << 0.0 << 0.0 << 1.0 << 3.0 << false;
+    }
+
+    void soundsStand()
+    {
+        QFETCH(double, filmMoved);
+        QFETCH(double, translationMoved);
+        QFETCH(double, speed);
+        QFETCH(double, apart);
+        QFETCH(bool, stands);
+        PairStep step;
+        step.started(0.0, at(0.0));
+        QVERIFY(!step.soundsStand(10.0, 12.0, speed, at(0.6)));
+        QCOMPARE(
+            step.soundsStand(10.0 + filmMoved, 12.0 + translationMoved, speed, at(0.6 + apart)),
+            stands);
+        // A sound that stands puts the start's look off until the clocks settle after it.
+        if (stands)
+            QVERIFY(step.nextLook() == at(0.6 + apart) + PairStep::kSettle);
     }
 
     void standingAtTheStart_data()
