@@ -22,7 +22,8 @@ struct BenchOptions {
     bool referenceOnly = false;
     // Parts to run (resources, sync, auto, long, matrix, transitions); empty: all of them.
     std::string only;
-    // Only the matrix pairs whose film / translation name contains these.
+    // Only the matrix pairs, and the pairs started from the beginning, whose film /
+    // translation name contains these.
     std::string filmFilter;
     std::string translationFilter;
     // Print every error, gap and heard-after time to stderr.

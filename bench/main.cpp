@@ -11,6 +11,8 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -143,17 +145,25 @@ int main(int argc, char **argv)
                 report.add(r);
         if (options.runs("transitions")) {
             // The film that shows a stepped reading after Play (MPEG-2 + MP2) with a mono
-            // MP3, and the pair that stands for all.
-            const auto &mpegFilm = films.front();
-            for (int round = 0; round < options.startRounds; ++round) {
-                for (const auto &r :
-                     runner.playFromStart(mpegFilm, translations[1 % translations.size()],
-                                          options.matrixPlaySeconds))
-                    report.add(r);
-                for (const auto &r :
-                     runner.playFromStart(film, translation, options.matrixPlaySeconds))
-                    report.add(r);
+            // MP3, and the pair that stands for all; or only the pairs --film and
+            // --translation name.
+            using Track = ScenarioRunner::Track;
+            std::vector<std::pair<const Track *, const Track *>> startPairs;
+            if (options.filmFilter.empty() && options.translationFilter.empty()) {
+                startPairs = {{&films.front(), &translations[1 % translations.size()]},
+                              {&film, &translation}};
+            } else {
+                for (const auto &f : films)
+                    for (const auto &t : translations)
+                        if (f.media.name.find(options.filmFilter) != std::string::npos &&
+                            t.media.name.find(options.translationFilter) != std::string::npos)
+                            startPairs.emplace_back(&f, &t);
             }
+            for (int round = 0; round < options.startRounds; ++round)
+                for (const auto &[startFilm, startTranslation] : startPairs)
+                    for (const auto &r : runner.playFromStart(*startFilm, *startTranslation,
+                                                              options.matrixPlaySeconds))
+                        report.add(r);
             for (bool fullScreen : {false, true})
                 for (const auto &r : runner.pauseCycles(film, translation, options.cycles,
                                                         fullScreen, options.matrixPlaySeconds))
