@@ -26,6 +26,8 @@ void PairStep::forget()
     m_watch = Watch::None;
     m_lookAt.reset();
     m_samples.clear();
+    m_stoodSince.reset();
+    m_quickSamples = false;
 }
 
 void PairStep::paused(double offsetRead)
@@ -72,6 +74,7 @@ void PairStep::jumped(Player player, double from, double to, TimePoint now)
     const double size = std::abs(to - from);
     if (player == Player::Film && m_watch == Watch::Start && size <= kStartSlip) {
         m_samples.clear();
+        m_quickSamples = false;
         m_looks = 0;
         m_lastInStep = false;
         m_lookAt = std::max(*m_lookAt, now + kSettle);
@@ -92,19 +95,31 @@ bool PairStep::soundsStand(double film, double translation, double speed, TimePo
     if (!last)
         return false;
     const double elapsed = std::chrono::duration<double>(now - last->at).count();
-    // Readings further apart than two looks of one watch are of another.
-    if (elapsed < 0.05 || elapsed > 2.0)
+    // Readings further apart than two looks of one watch are of another; closer than the
+    // looks at a standing sound, they are a look's quick readings, and a few ms of a late
+    // clock report would weigh too much in them.
+    if (elapsed < 0.04 || elapsed > 2.0)
         return false;
     if (film - last->film >= 0.5 * elapsed &&
-        translation - last->translation >= 0.5 * elapsed * speed)
+        translation - last->translation >= 0.5 * elapsed * speed) {
+        if (m_stoodSince) {
+            m_stoodSince.reset();
+            m_quickSamples = true;
+            m_samples.clear();
+            m_lookAt = now + kRunningSettle;
+        }
         return false;
+    }
     m_samples.clear();
     if (m_watch == Watch::Move) {
         m_lookAt = now + kRecheck;
     } else {
         m_looks = 0;
         m_lastInStep = false;
-        m_lookAt = now + kSettle;
+        if (!m_stoodSince)
+            m_stoodSince = now;
+        m_quickSamples = false;
+        m_lookAt = now + (now - *m_stoodSince < kWakingStand ? kStandingLook : kSettle);
     }
     return true;
 }
@@ -133,9 +148,10 @@ std::optional<double> PairStep::look(double offsetRead, bool bothPlaying, TimePo
     m_samples.push_back(offsetRead);
     const auto reading = takeMedian();
     if (!reading) {
-        m_lookAt = now + kSampleEvery;
+        m_lookAt = now + (m_quickSamples ? kQuickSampleEvery : kSampleEvery);
         return std::nullopt;
     }
+    m_quickSamples = false;
     if (m_watch == Watch::Move || !m_kept) {
         m_kept = *reading;
         m_watch = Watch::None;

@@ -51,6 +51,16 @@ public:
     static constexpr std::chrono::milliseconds kSampleEvery{100};
     // Players standing no further in than this are both at their start.
     static constexpr double kAtStart = 0.05;
+    // While a start's sound stands the pair is looked at this often, so that the moment
+    // both run is seen within a look or two. Their clocks, asked every 25 ms while a sound
+    // stands, then read true after a few reports, and the look takes its readings as often:
+    // a pair that began a few ms apart is made up before its second second.
+    static constexpr std::chrono::milliseconds kStandingLook{50};
+    // A sound server waking stands up to 2 s; a sound that stands longer has stalled, and is
+    // looked at no more often than at a start.
+    static constexpr std::chrono::milliseconds kWakingStand{3000};
+    static constexpr std::chrono::milliseconds kRunningSettle{100};
+    static constexpr std::chrono::milliseconds kQuickSampleEvery{25};
 
     // The offset of two players that stand (paused or stopped) at these positions. Both at
     // their start are in step at 0, whatever each reads there: a file's first sound may be
@@ -89,7 +99,8 @@ public:
     // than half the time gone by): an output still waking up, as on a first Play into a
     // sound server that had been idle, which stands for over a second and then starts the
     // two sounds a few ms apart. Nothing read while it stands tells where the pair will be
-    // heard: the watch starts over, to look once both run.
+    // heard: the watch starts over, looks often, and once both run reads the pair as soon
+    // as their clocks allow.
     bool soundsStand(double film, double translation, double speed, TimePoint now);
 
     // When the pair should next be looked at, while a start is being watched or the offset
@@ -116,6 +127,10 @@ private:
     int m_looks = 0;
     bool m_lastInStep = false;
     std::vector<double> m_samples;
+    // Since when a start's sound has stood, at the looks till now; and, once both run after
+    // that, whether the look takes its readings at the quick pace.
+    std::optional<TimePoint> m_stoodSince;
+    bool m_quickSamples = false;
     // Both positions as the last look of this watch read them.
     struct Reading {
         double film = 0.0;

@@ -1,6 +1,7 @@
 #include "placement/PairStep.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -244,9 +245,39 @@ private slots:
         QCOMPARE(
             step.soundsStand(10.0 + filmMoved, 12.0 + translationMoved, speed, at(0.6 + apart)),
             stands);
-        // A sound that stands puts the start's look off until the clocks settle after it.
+        // A sound that stands is looked at often, to catch the moment both run.
         if (stands)
-            QVERIFY(step.nextLook() == at(0.6 + apart) + PairStep::kSettle);
+            QVERIFY(step.nextLook() == at(0.6 + apart) + PairStep::kStandingLook);
+    }
+
+    // Both stand 1.3 s after Play, then run with the translation 5 ms ahead. Looked at as
+    // the keeper does (is either standing, else a reading), the 5 ms are made up within a
+    // few tenths of a second of both running, not a second or more later.
+    void aPairThatStoodIsReadSoonAfterBothRun()
+    {
+        constexpr double firstSound = 0.023;
+        constexpr double standsUntil = 1.3;
+        constexpr double apart = 0.005;
+        PairStep step;
+        step.started(0.0, at(0.0));
+        std::optional<double> placed;
+        double placedAt = 0.0;
+        for (int looks = 0; looks < 100 && !placed && step.nextLook(); ++looks) {
+            const TimePoint now = *step.nextLook();
+            const double t = std::chrono::duration<double>(now - at(0.0)).count();
+            const double played = std::max(0.0, t - standsUntil);
+            const double film = firstSound + played;
+            const double translation = film + (played > 0.0 ? apart : 0.0);
+            if (step.soundsStand(film, translation, 1.0, now))
+                continue;
+            placed = step.look(translation - film, true, now);
+            placedAt = t;
+        }
+        QVERIFY(placed);
+        QCOMPARE(*placed, 0.0);
+        QVERIFY2(
+            placedAt > standsUntil && placedAt < standsUntil + 0.35,
+            qPrintable(QStringLiteral("placed %1 s after both ran").arg(placedAt - standsUntil)));
     }
 
     void standingAtTheStart_data()
