@@ -56,11 +56,11 @@ public:
     // stands, then read true after a few reports, and the look takes its readings as often:
     // a pair that began a few ms apart is made up before its second second.
     static constexpr std::chrono::milliseconds kStandingLook{50};
+    static constexpr std::chrono::milliseconds kRunningSettle{100};
+    static constexpr std::chrono::milliseconds kQuickSampleEvery{25};
     // A sound server waking stands up to 2 s; a sound that stands longer has stalled, and is
     // looked at no more often than at a start.
     static constexpr std::chrono::milliseconds kWakingStand{3000};
-    static constexpr std::chrono::milliseconds kRunningSettle{100};
-    static constexpr std::chrono::milliseconds kQuickSampleEvery{25};
 
     // The offset of two players that stand (paused or stopped) at these positions. Both at
     // their start are in step at 0, whatever each reads there: a file's first sound may be
