@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DropPlan.h"
 
 DropPlan planDrop(const QList<DropPlan::Probed> &files)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The finder's benchmark: generated films with dialogue, music and effects against their
 // voice-overs and dubs, encoded as translations are, moved 0-300 s either way, with and
 // without the PAL speed change, and against the translations of another film; then a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a translation used as found is heard against its film, through the real window
 // and players into a PulseAudio sink: the window opens the film and a voice-over, finds the
 // offset and speed from the sound, "Use it", then the film is moved to 10, 60 and 90

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the instrument on synthesized sound: bursts placed at known samples are found
 // there with the right second, with the other track's bursts mixed in, and a gap cut into
 // the translation is found with its length.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/BenchOptions.h"
 #include "bench/MediaGenerator.h"
 #include "bench/MpvReference.h"

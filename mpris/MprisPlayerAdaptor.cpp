@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpris/MprisPlayerAdaptor.h"
 
 #include "mpris/MprisRules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Where a seek asked for at `seconds` goes in a file lasting `duration` seconds (0 while

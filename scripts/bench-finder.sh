@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the benchmark of finding the offset from the sound: generated films
 # against their voice-overs and dubs (and another film's), then a two-hour pair timed
 # against ffmpeg decoding both tracks' sound. The search itself needs no display and no

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the audible-sync benchmark and runs it under a private X
 # server and a private PulseAudio null sink, then prints the results table.
 #   scripts/bench.sh            full run (about half an hour)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds into BUILD_DIR (default: build, or build-asan with SANITIZE=1).
 # Under CI=true warnings are errors.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages a task needs. Safe to run again: packages already present
 # are left alone.
 #   install-deps.sh run    what building and starting the program needs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package: builds the program alone (no tests, no benchmark) into
 # BUILD_DIR (default: build-deb) and has CPack put what `cmake --install` installs under
 # /usr into dist/voxtandem_VERSION_ARCH.deb. dpkg-shlibdeps names the libraries it needs.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and starts Voxtandem; its arguments go to the program
 # (a film and a translation to open).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Retakes docs/main-window.png and docs/about.png from the real window under a private X
 # server (with a window manager-less Xvfb the window has no frame).
 set -euo pipefail

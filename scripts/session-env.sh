@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the test and benchmark scripts: a private X server and a private PulseAudio
 # with a null sink, both ended when the calling script exits.
 #   start_test_session   sets DISPLAY, PULSE_SERVER, VOXTANDEM_SINK and the GL settings

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Soak of a stored offset through the real window and players, under a private X server and
 # PulseAudio null sink: round after round of Remember, Synchronization with OFF,
 # Differential ON, Synchronization while both play. Not part of the test run (about 20

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The long soak, outside the test run: the program's window with both real players on a
 # two-hour film and translation, under a private X server and PulseAudio null sink, once on
 # the plain build (memory, threads and open files counted) and once on the AddressSanitizer

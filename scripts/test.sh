@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test under a private X server and a
 # private PulseAudio null sink. Exits non-zero on any failure.
 # SANITIZE=1 runs the same tests on an AddressSanitizer + UBSan build.

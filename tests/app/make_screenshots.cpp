@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the README's pictures of the real window: both files opened (generated media),
 // playing, an offset remembered; then the About box over it. Run it under an X server:
 // scripts/screenshots.sh does.

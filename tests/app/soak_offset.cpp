@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Not a test of the normal run: a soak of a stored offset through the real window and real
 // players (scripts/soak-offset.sh). Round after round, with the film (MPEG-2 + MP2) and the
 // translation (VBR MP3) playing and the translation about 3 s behind: Remember,

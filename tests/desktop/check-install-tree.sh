@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix, as a packager would, and checks what lands there:
 # the program, the desktop entry, the icons and the metainfo, each validated with the
 # desktop's own tools.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "finder/OffsetFinder.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's window with both real players, the way a viewer has it, driven from a
 // test through its standard input. It opens the film and the translation named on its
 // command line, plays both and prints "playing" once both are heard going on; "close" on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One translation player on its own, for a test that must open a file as another user
 // than the one running the tests (root reads every file). It opens the file named on its
 // command line, plays it, and prints what the viewer would meet: "refused" (the player

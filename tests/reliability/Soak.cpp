@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The long soak, run by scripts/soak.sh and not by CTest: the program's window with both
 // real players on a two-hour film and translation.
 //   1. full screen entered and left 500 times while both play;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/reliability/PlayerProbe.h"
 #include "tests/reliability/ProgramWindow.h"
 #include "tests/support/gl/KeepGlDriverLoaded.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sync/PairStepKeeper.h"
 #include "sync/PlaybackState.h"
 #include "tests/support/fake/FakePlayer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/fake/FakePlayer.h"
 
 FakePlayer::FakePlayer(QString name, QStringList *sharedLog, QWidget *parent)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Mesa's GL driver is unloaded at exit; a leak inside it then shows in the leak checker's
