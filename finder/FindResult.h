@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "offsetmap/OffsetMap.h"
+
 #include <string>
 
 namespace finder {
@@ -15,6 +17,10 @@ struct FindResult {
     double offset = 0.0;
     // Translation seconds per film second; exactly 1 when the two run at the same pace.
     double speed = 1.0;
+    // Where the translation belongs at each film moment, over the film's own length: the
+    // first stretch from 0, the last up to the film's end. A pair without a cut is one
+    // stretch with exactly the offset and speed above.
+    OffsetMap map;
     // 0..1: the share of the compared stretches across the film that agree on this line.
     double confidence = 0.0;
     // Why it failed, for Status::Error.

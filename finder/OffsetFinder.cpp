@@ -261,6 +261,7 @@ FindResult Search::run()
     result.speed = fit.speed;
     result.offset = fit.offset;
     result.confidence = static_cast<double>(fit.inlierCount) / static_cast<double>(usable);
+    result.map = OffsetMap({OffsetSegment{0.0, m_filmLength, fit.offset}}, fit.speed);
     report(1.0);
     return result;
 }

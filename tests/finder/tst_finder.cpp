@@ -52,6 +52,10 @@ private slots:
         if (speed == 1.0)
             QCOMPARE(result.speed, 1.0);
         QVERIFY(result.confidence > 0.7);
+        // Without a cut the map is one stretch over the film's length, on the same line.
+        QVERIFY(result.map.isSingle());
+        QCOMPARE(result.map.segments().front(), (OffsetSegment{0.0, filmSeconds, result.offset}));
+        QCOMPARE(result.map.speed(), result.speed);
     }
 
     void unrelatedSoundIsNoMatch()
