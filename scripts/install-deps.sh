@@ -20,18 +20,19 @@ build_packages=(
 run_packages=(
   libgl1-mesa-dri fonts-dejavu-core libpulse0
 )
-# Making the Debian package: CPack's DEB generator asks dpkg-shlibdeps for the libraries.
+# Making the Debian package: CPack's DEB generator asks dpkg-shlibdeps for the libraries,
+# and lintian checks the result as Debian would.
 package_packages=(
-  dpkg-dev fakeroot file
+  dpkg-dev fakeroot file lintian
 )
 # The tests and the benchmark: media made on the spot, a private X server and sound server,
-# screenshots, the desktop's checks of the installed entry and metainfo, and setpriv to open
-# a file as an unprivileged user.
+# screenshots, the desktop's checks of the installed entry and metainfo, man to render the
+# manual page, and setpriv to open a file as an unprivileged user.
 test_packages=(
   mpv ffmpeg espeak-ng sox
   xvfb xauth x11-utils pulseaudio pulseaudio-utils
   imagemagick dbus util-linux
-  desktop-file-utils appstream
+  desktop-file-utils appstream man-db bsdextrautils
 )
 
 task=${1:-test}

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix, as a packager would, and checks what lands there:
 # the program, the desktop entry, the icons and the metainfo, each validated with the
-# desktop's own tools.
+# desktop's own tools, and the manual page, which must render and name every option that
+# --help prints.
 #   check-install-tree.sh BUILD_DIR APP_ID VERSION
 # Exit 77 (skipped) when a tool is missing, unless CI=true, where that is a failure.
 set -euo pipefail
@@ -10,9 +11,9 @@ build_dir=$1
 app_id=$2
 version=$3
 
-for tool in desktop-file-validate appstreamcli identify; do
+for tool in desktop-file-validate appstreamcli identify man; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is missing (desktop-file-utils, appstream, imagemagick)" >&2
+    echo "$tool is missing (desktop-file-utils, appstream, imagemagick, man-db)" >&2
     [ "${CI:-}" = true ] && exit 1
     exit 77
   fi
@@ -75,6 +76,27 @@ help=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/voxtandem" --help) || fail
 for option in "FILM \[TRANSLATION\]" --find-offset --json --version; do
   grep -q -- "$option" <<<"$help" || fail "--help does not list $option"
 done
+
+# The manual page renders without a warning from the formatter, and names every option
+# --help lists: an option added to the program and not to the page is caught here.
+page=share/man/man1/voxtandem.1.gz
+must_exist "$page"
+if [ -f "$prefix/$page" ]; then
+  # Wide enough that no option is broken across lines; the C.UTF-8 locale as a packager's
+  # checker reads it.
+  rendered=$(LC_ALL=C.UTF-8 MANWIDTH=200 man --warnings -E UTF-8 -l "$prefix/$page" \
+    2>"$prefix/man-warnings" | col -b) || fail "man -l could not render $page"
+  [ ! -s "$prefix/man-warnings" ] || fail "man -l warns about $page: $(cat "$prefix/man-warnings")"
+  grep -q "^NAME" <<<"$rendered" || fail "$page has no NAME section"
+  grep -qF "Voxtandem $version" <<<"$rendered" || fail "$page does not give version $version"
+  options=$(grep -oE -- '(^|[^A-Za-z0-9-])--?[a-z][a-z0-9-]*' <<<"$help" | sed 's/^[^-]*//' |
+    sort -u)
+  [ -n "$options" ] || fail "found no option in --help"
+  for option in $options; do
+    grep -qE -- "(^|[^a-z-])$option([^a-z-]|$)" <<<"$rendered" ||
+      fail "the manual page does not name $option, which --help lists"
+  done
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
