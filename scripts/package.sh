@@ -3,6 +3,7 @@
 # Makes the Debian package: builds the program alone (no tests, no benchmark) into
 # BUILD_DIR (default: build-deb) and has CPack put what `cmake --install` installs under
 # /usr into dist/voxtandem_VERSION_ARCH.deb. dpkg-shlibdeps names the libraries it needs.
+# lintian then checks the package as Debian would: any error or warning fails the run.
 #   ./scripts/package.sh && sudo apt install ./dist/voxtandem_*.deb
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,3 +28,7 @@ rm -rf "$dist_dir/_CPack_Packages"
 deb=$(ls -t "$dist_dir"/voxtandem_*.deb | head -n1)
 echo "==> $deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends
+echo "==> lintian"
+# --fail-on makes warnings fail the run as errors do; informational tags are shown, and left.
+lintian --display-info --fail-on error,warning "$deb"
+echo "==> lintian: no error, no warning"

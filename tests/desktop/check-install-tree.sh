@@ -77,6 +77,22 @@ for option in "FILM \[TRANSLATION\]" --find-offset --json --version; do
   grep -q -- "$option" <<<"$help" || fail "--help does not list $option"
 done
 
+# The licence and the changelog travel with the program: the copyright file in the
+# machine-readable form, the changelog with an entry for this version.
+docdir=share/doc/voxtandem
+must_exist "$docdir/copyright"
+must_exist "$docdir/changelog.gz"
+if [ -f "$prefix/$docdir/copyright" ]; then
+  head -n1 "$prefix/$docdir/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "$docdir/copyright is not in the machine-readable format"
+  grep -qx 'License: GPL-3+' "$prefix/$docdir/copyright" || fail "$docdir/copyright lacks GPL-3+"
+fi
+if [ -f "$prefix/$docdir/changelog.gz" ]; then
+  gzip -dc "$prefix/$docdir/changelog.gz" | sed -n 1p | grep -q "^voxtandem ($version) " ||
+    fail "$docdir/changelog.gz does not begin with an entry for $version"
+fi
+
 # The manual page renders without a warning from the formatter, and names every option
 # --help lists: an option added to the program and not to the page is caught here.
 page=share/man/man1/voxtandem.1.gz
