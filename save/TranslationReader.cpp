@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "save/TranslationReader.h"
+
+namespace save {
+
+TranslationReader::TranslationReader(const std::string &path, int outputRate, double pace)
+    : m_path(path), m_outputRate(outputRate), m_pace(pace)
+{
+    open();
+}
+
+void TranslationReader::open()
+{
+    m_input = ff::openInput(m_path, "the translation", false);
+    m_stream = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (m_stream < 0)
+        throw ff::Failure("the translation has no sound: " + m_path);
+    for (unsigned i = 0; i < m_input->nb_streams; ++i) {
+        if (static_cast<int>(i) != m_stream)
+            m_input->streams[i]->discard = AVDISCARD_ALL;
+    }
+    m_decoder =
+        std::make_unique<SoundDecoder>(*m_input->streams[m_stream], ff::startSeconds(*m_input),
+                                       "the translation", m_outputRate, m_pace);
+}
+
+const SoundTimeline &TranslationReader::readyFor(double seconds)
+{
+    // Asked for what has been let go: only a map whose stretches step back does that.
+    if (m_decoder->timeline().letGo(seconds))
+        open();
+    while (!m_decoder->finished() && !m_decoder->timeline().covers(seconds)) {
+        const int status = av_read_frame(m_input.get(), m_packet.get());
+        if (status == AVERROR_EOF) {
+            m_decoder->flush();
+            break;
+        }
+        if (status < 0)
+            throw ff::Failure("cannot read the translation " + m_path + ": " +
+                              ff::plainError(status));
+        if (m_packet->stream_index == m_stream)
+            m_decoder->decode(*m_packet);
+        av_packet_unref(m_packet.get());
+    }
+    return m_decoder->timeline();
+}
+
+} // namespace save
