@@ -1,16 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "finder/OffsetFinder.h"
 
+#include "finder/BlockTrack.h"
 #include "finder/Correlation.h"
+#include "finder/CutEvidence.h"
+#include "finder/CutPlacement.h"
 #include "finder/FfmpegAudioSource.h"
 #include "finder/LineFit.h"
 #include "finder/OnsetEnvelope.h"
+#include "finder/RunFit.h"
+#include "finder/RunGrouping.h"
 #include "finder/TimeScale.h"
+#include "finder/TrackEnvelope.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 namespace finder {
 namespace {
@@ -28,6 +38,20 @@ constexpr double kSilence = 1e-4;
 constexpr double kChunkSeconds = 60.0;
 // The translation must hold at least this much of the film for a search to make sense.
 constexpr double kMinOverlapSeconds = 6.0;
+// Blocks whose offsets differ by no more than this are heard on one run of the film.
+constexpr double kRunTolerance = 0.05;
+// A run needs this many blocks: a single block at an offset of its own is a stray match.
+constexpr std::size_t kMinRunBlocks = 2;
+// Match points of all runs taken together, shared out by the runs' lengths.
+constexpr double kRunStretches = 24.0;
+constexpr std::size_t kMinRunStretches = 3;
+// How far the exact match of a run's stretch is looked for around its block's offset.
+constexpr double kRunMarginSeconds = 0.5;
+// What a frame of film costs that neither run takes, beyond the film time the translation
+// plainly lacks: a little more than the agreement of unrelated sound.
+constexpr double kGapCost = 0.05;
+// Film seconds looked at beyond the blocks on either side of a cut.
+constexpr double kCutMarginSeconds = 1.0;
 
 struct Cancelled {};
 
@@ -72,16 +96,31 @@ private:
         double score = -1.0;
     };
 
+    // Progress within the current phase, which covers [m_phaseFrom, m_phaseTo] of the whole.
     void report(double done)
     {
-        if (m_progress && !m_progress(std::clamp(done, 0.0, 1.0)))
+        const double whole = m_phaseFrom + (m_phaseTo - m_phaseFrom) * std::clamp(done, 0.0, 1.0);
+        if (m_progress && !m_progress(whole))
             throw Cancelled{};
+    }
+    void phase(double from, double to)
+    {
+        m_phaseFrom = from;
+        m_phaseTo = to;
     }
     std::vector<float> read(AudioSource &source, double start, double seconds, double doneFrom,
                             double doneTo);
     Rough roughLine();
     void matchStretch(Stretch &stretch, double length, double speed, double searchFrom,
                       double searchTo);
+    void readEnvelopes();
+    FindResult singleLine(const Rough &rough);
+    std::optional<FindResult> runLines(const std::vector<Run> &runs,
+                                       const std::vector<BlockMatch> &blocks, double speed);
+    // Where the run at `first` offset ends and the next at `second` begins, in film seconds,
+    // both looked for between film times `from` and `to`.
+    std::pair<double, double> cutBetween(double from, double to, double speed, double first,
+                                         double second);
 
     AudioSource &m_film;
     AudioSource &m_translation;
@@ -91,7 +130,42 @@ private:
     double m_translationLength = 0.0;
     double m_searchStart = 0.0; // film time of the first pass's minute
     double m_searchLength = 0.0;
+    double m_phaseFrom = 0.0;
+    double m_phaseTo = 1.0;
+    double m_minSpeed = 1.0;
+    double m_maxSpeed = 1.0;
+    OnsetEnvelope m_filmRises;
+    OnsetEnvelope m_translationRises;
 };
+
+// Both tracks read through at once, the translation on a thread of its own.
+void Search::readEnvelopes()
+{
+    const double total = m_filmLength + m_translationLength;
+    std::atomic<double> translationRead{0.0};
+    std::atomic<bool> stop{false};
+    auto translation = std::async(std::launch::async, [&] {
+        return trackEnvelope(m_translation, [&](double read) {
+            translationRead = read;
+            return !stop.load();
+        });
+    });
+    // Whatever ends the reading here (a cancel, an unreadable film) stops the thread too,
+    // before the future waits for it.
+    struct Stopper {
+        std::atomic<bool> &stop;
+        ~Stopper() { stop = true; }
+    } stopper{stop};
+    double filmRead = 0.0;
+    m_filmRises = trackEnvelope(m_film, [&](double read) {
+        filmRead = read;
+        report((filmRead + translationRead) / total);
+        return true;
+    });
+    while (translation.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        report((filmRead + translationRead) / total);
+    m_translationRises = translation.get();
+}
 
 std::vector<float> Search::read(AudioSource &source, double start, double seconds, double doneFrom,
                                 double doneTo)
@@ -171,23 +245,12 @@ void Search::matchStretch(Stretch &stretch, double length, double speed, double 
         stretch.translationStart + (peak.lag + static_cast<double>(count) / 2.0) / kRate;
 }
 
-FindResult Search::run()
+FindResult Search::singleLine(const Rough &rough)
 {
     FindResult result;
     result.status = FindResult::Status::NoMatch;
-    m_filmLength = m_film.duration();
-    m_translationLength = m_translation.duration();
-    if (m_filmLength < kMinOverlapSeconds || m_translationLength < kMinOverlapSeconds)
-        return result;
-
-    const Rough rough = roughLine();
-    if (rough.score < 0.0)
-        return result;
-
-    const auto [slowest, fastest] =
-        std::minmax_element(m_options.speeds.begin(), m_options.speeds.end());
-    const double minSpeed = *slowest * 0.99;
-    const double maxSpeed = *fastest * 1.01;
+    const double minSpeed = m_minSpeed;
+    const double maxSpeed = m_maxSpeed;
 
     // Film time that the translation covers, on the rough line.
     const double from = std::max(0.0, -rough.offset / rough.speed);
@@ -212,8 +275,8 @@ FindResult Search::run()
     double offset = rough.offset;
     std::vector<MatchPoint> points;
     std::size_t usable = 0;
-    const double step = 0.4 / count;
-    double done = 0.55;
+    double done = 0.0;
+    const double step = 0.95 / count;
     for (Stretch &stretch : stretches) {
         stretch.film = read(m_film, stretch.filmStart, length + 0.1, done, done + step / 3);
         if (rms(stretch.film) < kSilence) {
@@ -264,6 +327,196 @@ FindResult Search::run()
     result.map = OffsetMap({OffsetSegment{0.0, m_filmLength, fit.offset}}, fit.speed);
     report(1.0);
     return result;
+}
+
+FindResult Search::run()
+{
+    FindResult result;
+    result.status = FindResult::Status::NoMatch;
+    m_filmLength = m_film.duration();
+    m_translationLength = m_translation.duration();
+    if (m_filmLength < kMinOverlapSeconds || m_translationLength < kMinOverlapSeconds)
+        return result;
+    const auto [slowest, fastest] =
+        std::minmax_element(m_options.speeds.begin(), m_options.speeds.end());
+    m_minSpeed = *slowest * 0.99;
+    m_maxSpeed = *fastest * 1.01;
+
+    // The first pass reports up to 0.55 of its own phase.
+    phase(0.0, 0.18);
+    const Rough rough = roughLine();
+    if (rough.score < 0.0)
+        return result;
+    phase(0.1, 0.75);
+    readEnvelopes();
+
+    // Blocks over the whole film, each where the sound says, walked from the first pass's
+    // minute: a translation made for another cut falls into runs of one offset.
+    phase(0.75, 0.85);
+    TrackOptions track;
+    track.speed = rough.speed;
+    track.anchorFilm = m_searchStart + m_searchLength / 2.0;
+    track.anchorOffset = rough.offset;
+    track.maxOffset = m_options.maxOffset;
+    const std::vector<BlockMatch> blocks =
+        trackBlocks(m_filmRises, m_translationRises, track, [&](double done) {
+            report(done);
+            return true;
+        });
+    const std::vector<Run> runs = groupRuns(blocks, kRunTolerance, kMinRunBlocks);
+    m_filmRises = {};
+    m_translationRises = {};
+
+    phase(0.85, 1.0);
+    if (runs.size() > 1) {
+        if (auto mapped = runLines(runs, blocks, rough.speed))
+            return *mapped;
+    }
+    return singleLine(rough);
+}
+
+// The runs' exact offsets and one speed from match points inside each run, and the cuts
+// between them from the sound on either side; nothing when fewer than two runs hold up.
+std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
+                                           const std::vector<BlockMatch> &blocks, double speed)
+{
+    // The speed from every run's blocks, to about a millisecond over the film.
+    std::vector<RunPoint> coarse;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        for (std::size_t i : runs[r].members) {
+            const double at = blocks[i].filmCentre();
+            coarse.push_back({{at, speed * at + blocks[i].offset}, r});
+        }
+    }
+    const RunFit rough = fitRuns(coarse, runs.size(), speed, 0.03, m_minSpeed, m_maxSpeed);
+    speed = rough.speed;
+
+    double total = 0.0;
+    for (const Run &run : runs)
+        total += blocks[run.last()].filmEnd - blocks[run.first()].filmStart;
+    struct RunStretch {
+        Stretch stretch;
+        std::size_t run = 0;
+        double length = 0.0;
+    };
+    std::vector<RunStretch> stretches;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const double from = blocks[runs[r].first()].filmStart;
+        const double span = blocks[runs[r].last()].filmEnd - from;
+        const double length = std::clamp(span / 3.0, 2.0, m_options.stretchSeconds);
+        const auto count = std::max(
+            kMinRunStretches, static_cast<std::size_t>(std::lround(kRunStretches * span / total)));
+        for (std::size_t k = 0; k < count; ++k) {
+            RunStretch s;
+            s.run = r;
+            s.length = length;
+            s.stretch.filmStart = from + (span - length) * (static_cast<double>(k) + 0.5) /
+                                             static_cast<double>(count);
+            stretches.push_back(std::move(s));
+        }
+    }
+
+    std::vector<RunPoint> points;
+    std::size_t usable = 0;
+    for (std::size_t k = 0; k < stretches.size(); ++k) {
+        RunStretch &s = stretches[k];
+        report(0.6 * static_cast<double>(k) / static_cast<double>(stretches.size()));
+        s.stretch.film = m_film.read(s.stretch.filmStart, samplesIn(s.length + 0.1));
+        if (rms(s.stretch.film) < kSilence) {
+            s.stretch.film.clear();
+            continue;
+        }
+        ++usable;
+        const double expected = speed * s.stretch.filmStart + rough.offsets[s.run];
+        s.stretch.translationStart = expected - kRunMarginSeconds;
+        s.stretch.translation = m_translation.read(
+            s.stretch.translationStart, samplesIn(s.length * speed + 2 * kRunMarginSeconds));
+        matchStretch(s.stretch, s.length, speed, expected - kRunMarginSeconds,
+                     expected + kRunMarginSeconds);
+        if (s.stretch.found)
+            points.push_back({s.stretch.point, s.run});
+    }
+    RunFit fit = fitRuns(points, runs.size(), speed, kToleranceSeconds, m_minSpeed, m_maxSpeed);
+
+    // Once more at the speed measured, each stretch near where its run's line puts it.
+    points.clear();
+    for (RunStretch &s : stretches) {
+        if (s.stretch.film.empty() || std::isnan(fit.offsets[s.run]))
+            continue;
+        const double expected = fit.speed * s.stretch.filmStart + fit.offsets[s.run];
+        matchStretch(s.stretch, s.length, fit.speed, expected - 2 * kToleranceSeconds,
+                     expected + 2 * kToleranceSeconds);
+        if (s.stretch.found)
+            points.push_back({s.stretch.point, s.run});
+    }
+    fit = fitRuns(points, runs.size(), fit.speed, kToleranceSeconds, m_minSpeed, m_maxSpeed);
+    if (!fit.valid || fit.inlierCount < 3 || 3 * fit.inlierCount < usable)
+        return std::nullopt;
+    // Runs that no exact match bears out are left to their neighbours.
+    std::vector<std::size_t> held;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (fit.runInliers[r] > 0)
+            held.push_back(r);
+    }
+    if (held.size() < 2)
+        return std::nullopt;
+
+    std::vector<OffsetSegment> segments;
+    double start = 0.0;
+    for (std::size_t k = 0; k + 1 < held.size(); ++k) {
+        report(0.6 + 0.4 * static_cast<double>(k) / static_cast<double>(held.size()));
+        const Run &run = runs[held[k]];
+        const Run &next = runs[held[k + 1]];
+        const double from = std::max(0.0, blocks[run.last()].filmStart - kCutMarginSeconds);
+        const double to = std::min(m_filmLength, blocks[next.first()].filmEnd + kCutMarginSeconds);
+        const auto [end, nextStart] =
+            cutBetween(from, to, fit.speed, fit.offsets[held[k]], fit.offsets[held[k + 1]]);
+        segments.push_back({start, end, fit.offsets[held[k]]});
+        start = nextStart;
+    }
+    segments.push_back({start, m_filmLength, fit.offsets[held.back()]});
+
+    FindResult result;
+    result.status = FindResult::Status::Match;
+    result.speed = fit.speed;
+    result.map = OffsetMap(segments, fit.speed);
+    const auto longest =
+        std::max_element(result.map.segments().begin(), result.map.segments().end(),
+                         [](const OffsetSegment &a, const OffsetSegment &b) {
+                             return a.filmEnd - a.filmStart < b.filmEnd - b.filmStart;
+                         });
+    result.offset = longest->offset;
+    result.confidence = static_cast<double>(fit.inlierCount) / static_cast<double>(usable);
+    report(1.0);
+    return result;
+}
+
+std::pair<double, double> Search::cutBetween(double from, double to, double speed, double first,
+                                             double second)
+{
+    // The film time the translation plainly lacks: where the translation runs on unbroken
+    // over the cut, the jump back in offset.
+    const double lacking = std::max(0.0, (first - second) / speed);
+    const std::vector<float> film = m_film.read(from, samplesIn(to - from + 0.1));
+    const std::vector<float> played = timeScaled(film, speed, samplesIn((to - from) * speed));
+    const std::vector<double> before =
+        frameAgreement(played, m_translation.read(speed * from + first, played.size()));
+    const std::vector<double> after =
+        frameAgreement(played, m_translation.read(speed * from + second, played.size()));
+    const double frameSeconds = static_cast<double>(kEvidenceHop) / kRate / speed;
+    const auto minGap = static_cast<std::size_t>(std::lround(lacking / frameSeconds));
+    const CutPlace place = placeCut(before, after, minGap, kGapCost);
+    // Frame n's middle lies at n hops plus half a frame; a cut between two frames lies half a
+    // hop before the second one's middle.
+    auto timeOf = [&](std::size_t frame) {
+        const double sample = static_cast<double>(frame * kEvidenceHop) +
+                              0.5 * static_cast<double>(kEvidenceFrame) -
+                              0.5 * static_cast<double>(kEvidenceHop);
+        return from + sample / kRate / speed;
+    };
+    const double end = timeOf(place.end);
+    const double start = place.start - place.end == minGap ? end + lacking : timeOf(place.start);
+    return {end, start};
 }
 
 } // namespace

@@ -22,4 +22,11 @@ struct OnsetEnvelope {
 // Frame n starts at sample n * (kAnalysisRate / kEnvelopeRate) of `samples`.
 OnsetEnvelope onsetEnvelope(const std::vector<float> &samples);
 
+// `frames` frames of raw rises (see OnsetRises) read from frame `first` on, one every
+// `step` frames (interpolated: a step of 1 / speed plays a film's envelope at a
+// translation's pace), each band standardised over the slice alone so that a quiet
+// stretch weighs as much as a loud one. Frames outside the rises read as 0.
+OnsetEnvelope envelopeSlice(const OnsetEnvelope &rises, double first, std::size_t frames,
+                            double step = 1.0);
+
 } // namespace finder

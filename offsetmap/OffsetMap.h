@@ -51,7 +51,9 @@ public:
     bool operator==(const OffsetMap &) const = default;
 
 private:
-    std::vector<OffsetSegment> m_segments{OffsetSegment{kEarliest, kLatest, 0.0}};
+    // Not a braced list: GCC 12 then warns of the list's element as maybe uninitialised.
+    std::vector<OffsetSegment> m_segments =
+        std::vector<OffsetSegment>(1, OffsetSegment{kEarliest, kLatest, 0.0});
     double m_speed = 1.0;
 
     static constexpr double kEarliest = -1e300;

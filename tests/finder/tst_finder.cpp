@@ -4,6 +4,10 @@
 #include "tests/finder/SyntheticSound.h"
 
 #include <QTest>
+#include <vector>
+
+using Segments = std::vector<OffsetSegment>;
+Q_DECLARE_METATYPE(Segments)
 
 // The finder's decisions on sound made on the spot, without files or decoding.
 class FinderTest : public QObject {
@@ -56,6 +60,69 @@ private slots:
         QVERIFY(result.map.isSingle());
         QCOMPARE(result.map.segments().front(), (OffsetSegment{0.0, filmSeconds, result.offset}));
         QCOMPARE(result.map.speed(), result.speed);
+    }
+
+    // A translation made for another cut: each segment's film time is heard at speed * film +
+    // its offset; translation time that no segment reaches holds material of its own (a
+    // logo), and film time between segments is missing from the translation.
+    void findsTheCuts_data()
+    {
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("voiceGain");
+        QTest::addColumn<Segments>("segments");
+        QTest::newRow("a scene missing from the translation")
+            << 1.0 << 0.0 << Segments{{0, 70, 4.0}, {95, 160, 4.0 - 25.0}};
+        QTest::newRow("material put into the translation")
+            << 1.0 << 0.0 << Segments{{0, 80, -3.0}, {80, 160, -3.0 + 6.5}};
+        QTest::newRow("voice-over with both kinds")
+            << 1.0 << 1.0 << Segments{{0, 55, 2.0}, {67, 110, 2.0 - 12.0}, {110, 160, -10.0 + 9.0}};
+        QTest::newRow("PAL dub with both kinds")
+            << 24.0 / 25.0 << 1.0
+            << Segments{{0, 60, 1.5}, {60, 105, 1.5 + 7.0}, {125, 160, 8.5 - 20.0 * 24.0 / 25.0}};
+    }
+    void findsTheCuts()
+    {
+        QFETCH(double, speed);
+        QFETCH(double, voiceGain);
+        QFETCH(Segments, segments);
+        const double filmSeconds = segments.back().filmEnd;
+        const BurstSound soundtrack(11, filmSeconds + 30.0);
+        const BurstSound voice(12, filmSeconds + 60.0, 12.0);
+        const BurstSound logo(13, filmSeconds + 60.0);
+        FunctionSource film([&](double t) { return soundtrack(t); }, filmSeconds);
+        FunctionSource translation(
+            [&](double t) {
+                for (const OffsetSegment &s : segments) {
+                    const double at = (t - s.offset) / speed;
+                    if (at >= s.filmStart && at < s.filmEnd)
+                        return 0.3 * soundtrack(at) + voiceGain * voice(t);
+                }
+                return logo(t) + voiceGain * voice(t);
+            },
+            speed * filmSeconds + segments.back().offset);
+
+        finder::FindOptions options;
+        options.maxOffset = 30.0;
+        options.searchSeconds = 30.0;
+        const finder::FindResult result = finder::findOffset(film, translation, options);
+        QVERIFY(result.found());
+        const Segments &found = result.map.segments();
+        QString text;
+        for (const OffsetSegment &s : found)
+            text += QStringLiteral("[%1, %2) %3; ").arg(s.filmStart).arg(s.filmEnd).arg(s.offset);
+        QVERIFY2(found.size() == segments.size(), qPrintable(text));
+        QVERIFY2(std::abs(result.speed / speed - 1.0) < 1e-4, qPrintable(text));
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            QVERIFY2(std::abs(found[i].offset - segments[i].offset) < 0.002, qPrintable(text));
+            QVERIFY2(std::abs(found[i].filmStart - segments[i].filmStart) < 0.25, qPrintable(text));
+            QVERIFY2(std::abs(found[i].filmEnd - segments[i].filmEnd) < 0.25, qPrintable(text));
+        }
+        // The top-level line is the longest segment's.
+        const auto longest =
+            std::max_element(segments.begin(), segments.end(), [](auto &a, auto &b) {
+                return a.filmEnd - a.filmStart < b.filmEnd - b.filmStart;
+            });
+        QVERIFY(std::abs(result.offset - longest->offset) < 0.002);
     }
 
     void unrelatedSoundIsNoMatch()

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "finder/BlockMatch.h"
+#include "finder/OnsetEnvelope.h"
+
+#include <functional>
+#include <vector>
+
+namespace finder {
+
+struct TrackOptions {
+    double speed = 1.0;
+    // A film time and the offset already found there: the walk starts from it.
+    double anchorFilm = 0.0;
+    double anchorOffset = 0.0;
+    // How far from the last offset found a block is looked for when nearer places fail.
+    double maxOffset = 330.0;
+    double blockSeconds = 6.0;
+    double hopSeconds = 2.0;
+};
+
+// Film blocks every hopSeconds over the whole film, each looked for in the translation by
+// its onset envelope (raw rises of both whole tracks, see trackEnvelope()): first close to
+// the offset of the block before it, then within a cut's reach of it, then as far as
+// maxOffset. The walk goes from the anchor to the film's end and from the anchor back to
+// its start, so each block starts from a neighbour's offset. In film order. `going` is told
+// the share done and stops the walk when it returns false.
+std::vector<BlockMatch> trackBlocks(const OnsetEnvelope &film, const OnsetEnvelope &translation,
+                                    const TrackOptions &options,
+                                    const std::function<bool(double done)> &going = {});
+
+} // namespace finder
