@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 
 #include "app/FindOffsetCommand.h"
+#include "app/SaveTogetherCommand.h"
 
 #include <QDir>
 #include <QUrl>
@@ -72,6 +73,9 @@ QString commandLineHelp()
     return QStringLiteral(
                "Usage: voxtandem [FILM [TRANSLATION]]\n"
                "       voxtandem --find-offset FILM TRANSLATION [--json]\n"
+               "       voxtandem --save-together FILM TRANSLATION OUTPUT.mkv [--offset SECONDS\n"
+               "                 [--speed RATIO]] [--film-volume N] [--translation-volume N]\n"
+               "                 [--language CODE] [--aac] [--json]\n"
                "\n"
                "Plays a film with the translation of its soundtrack from a separate audio\n"
                "file, keeping the translation at the film's position plus a stored offset.\n"
@@ -85,7 +89,7 @@ QString commandLineHelp()
                "Options:\n"
                "  -h, --help                      Show this help and exit.\n"
                "  -v, --version                   Show the version and exit.\n") +
-           QString::fromStdString(findOffsetHelp()) +
+           QString::fromStdString(findOffsetHelp()) + QString::fromStdString(saveTogetherHelp()) +
            QStringLiteral("  --                              End of options: what follows are "
                           "files.\n");
 }

@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 #include "app/MprisWiring.h"
 #include "app/QtOpenFileDialog.h"
+#include "app/SaveTogetherCommand.h"
 #include "app/ScreenSaverWiring.h"
 #include "app/TerminationRequests.h"
 #include "player/MediaPlayerFactory.h"
@@ -12,11 +13,16 @@
 #include <QApplication>
 #include <QDir>
 #include <clocale>
+#include <cstdio>
 #include <iostream>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
-    // Answered before any Qt object exists, so it needs no display.
+    // Answered before any Qt object exists, so they need no display.
+    if (const auto exitCode =
+            runSaveTogetherCommand(argc, argv, std::cout, std::cerr, isatty(fileno(stderr)) != 0))
+        return *exitCode;
     if (const auto exitCode = runFindOffsetCommand(argc, argv, std::cout, std::cerr))
         return *exitCode;
     // Help and the version need no display either.

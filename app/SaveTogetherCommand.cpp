@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/SaveTogetherCommand.h"
+
+#include "finder/FfmpegAudioSource.h"
+#include "finder/OffsetFinder.h"
+#include "save/FilmSaver.h"
+#include "save/TrackPlan.h"
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kCommand = "--save-together";
+
+// Ctrl+C or a termination request cancels the save, which then takes its file away.
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void interrupt(int)
+{
+    g_interrupted = true;
+}
+
+std::optional<double> numberOf(std::string_view text)
+{
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string number(const char *format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string jsonString(const std::string &text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                quoted += number("\\u%04x", static_cast<unsigned char>(c));
+            else
+                quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// A progress line redrawn in place, at most once a percent.
+class TerminalProgress {
+public:
+    TerminalProgress(std::ostream &err, bool shown, std::string what)
+        : m_err(err), m_shown(shown), m_what(std::move(what)), m_start(Clock::now())
+    {
+    }
+    ~TerminalProgress()
+    {
+        if (m_shown && m_percent >= 0)
+            m_err << '\n';
+    }
+    void show(double done)
+    {
+        const int percent = static_cast<int>(done * 100.0);
+        if (!m_shown || percent == m_percent)
+            return;
+        m_percent = percent;
+        m_err << '\r' << m_what << ' ' << percent << " %";
+        const double elapsed = std::chrono::duration<double>(Clock::now() - m_start).count();
+        if (done > 0.02 && elapsed > 2.0) {
+            const auto left = static_cast<int>(elapsed * (1.0 - done) / done);
+            m_err << ", " << left / 60 << ':' << number("%02d", left % 60) << " left";
+        }
+        m_err << "   " << std::flush;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::ostream &m_err;
+    bool m_shown;
+    std::string m_what;
+    Clock::time_point m_start;
+    int m_percent = -1;
+};
+
+} // namespace
+
+std::optional<SaveTogetherArguments> parseSaveTogether(const std::vector<std::string> &arguments)
+{
+    bool asked = false;
+    for (const std::string &a : arguments)
+        asked = asked || a == kCommand;
+    if (!asked)
+        return std::nullopt;
+
+    SaveTogetherArguments parsed;
+    std::vector<std::string> files;
+    auto fail = [&](std::string why) {
+        if (parsed.error.empty())
+            parsed.error = std::move(why);
+    };
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string &a = arguments[i];
+        if (optionsEnded || a.size() < 2 || a[0] != '-') {
+            files.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (a == kCommand)
+            continue;
+        if (a == "--json") {
+            parsed.json = true;
+            continue;
+        }
+        if (a == "--aac") {
+            parsed.aac = true;
+            continue;
+        }
+        const bool takesValue = a == "--offset" || a == "--speed" || a == "--film-volume" ||
+                                a == "--translation-volume" || a == "--language";
+        if (!takesValue) {
+            fail("unknown option " + a + " with --save-together");
+            continue;
+        }
+        if (i + 1 >= arguments.size()) {
+            fail(a + " needs a value");
+            break;
+        }
+        const std::string &value = arguments[++i];
+        if (a == "--language") {
+            const auto code = save::languageCode(value);
+            if (!code)
+                fail("--language takes an ISO 639-2 code of three letters, such as deu: " + value);
+            else
+                parsed.language = *code;
+            continue;
+        }
+        const auto n = numberOf(value);
+        if (!n) {
+            fail(a + " takes a number: " + value);
+            continue;
+        }
+        if (a == "--offset") {
+            parsed.offset = *n;
+        } else if (a == "--speed") {
+            if (*n <= 0.0)
+                fail("--speed takes a ratio above 0: " + value);
+            parsed.speed = *n;
+        } else {
+            if (*n < 0.0 || *n > 100.0)
+                fail(a + " takes 0 to 100: " + value);
+            (a == "--film-volume" ? parsed.filmVolume : parsed.translationVolume) = *n;
+        }
+    }
+    if (files.size() != 3)
+        fail("--save-together needs a film, a translation and the file to write: "
+             "voxtandem --save-together FILM TRANSLATION OUTPUT.mkv");
+    else {
+        parsed.film = files[0];
+        parsed.translation = files[1];
+        parsed.output = files[2];
+    }
+    if (parsed.speed && !parsed.offset)
+        fail("--speed needs --offset too");
+    return parsed;
+}
+
+std::string saveTogetherHelp()
+{
+    return "  --save-together FILM TRANSLATION OUTPUT.mkv\n"
+           "                                  Write the film with its translation into one\n"
+           "                                  Matroska file: the picture and the film's own\n"
+           "                                  tracks copied, the two sounds mixed (the first\n"
+           "                                  and default track) and the translation alone,\n"
+           "                                  placed in step. Without --offset the placement\n"
+           "                                  is found from the sound first. Exit 0 saved,\n"
+           "                                  1 no match, 2 error. Opens no window.\n"
+           "  --offset SECONDS                With --save-together: translation position\n"
+           "                                  minus speed times film position.\n"
+           "  --speed RATIO                   With --offset: translation seconds per film\n"
+           "                                  second (default 1).\n"
+           "  --film-volume N                 With --save-together: the film in the mix,\n"
+           "                                  0-100 (default 100).\n"
+           "  --translation-volume N          The translation in the mix, 0-100 (default\n"
+           "                                  100).\n"
+           "  --language CODE                 The translation tracks' language, ISO 639-2\n"
+           "                                  (deu, rus ...; default und).\n"
+           "  --aac                           Encode the sound as AAC instead of Opus.\n"
+           "  --json                          With --save-together: print one JSON object\n"
+           "                                  (\"output\", \"offset\", \"speed\", \"segments\",\n"
+           "                                  and \"seconds\", the saved film's length).\n";
+}
+
+std::optional<int> runSaveTogetherCommand(int argc, const char *const *argv, std::ostream &out,
+                                          std::ostream &err, bool progressOnTerminal)
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const auto parsed = parseSaveTogether(arguments);
+    if (!parsed)
+        return std::nullopt;
+    if (!parsed->error.empty()) {
+        err << "voxtandem: " << parsed->error << '\n';
+        return 2;
+    }
+    finder::FfmpegAudioSource::quietLibraryLog();
+    std::signal(SIGINT, interrupt);
+    std::signal(SIGTERM, interrupt);
+
+    std::optional<OffsetMap> placement;
+    if (parsed->offset) {
+        placement.emplace(*parsed->offset, parsed->speed.value_or(1.0));
+    } else {
+        TerminalProgress shown(err, progressOnTerminal, "Finding the offset ...");
+        const finder::FindResult found =
+            finder::findOffset(parsed->film, parsed->translation, {}, [&](double done) {
+                shown.show(done);
+                return !g_interrupted.load();
+            });
+        if (found.status == finder::FindResult::Status::Error) {
+            err << "voxtandem: " << found.error << '\n';
+            return 2;
+        }
+        if (found.status == finder::FindResult::Status::Cancelled) {
+            err << "voxtandem: interrupted\n";
+            return 2;
+        }
+        if (!found.found()) {
+            out << (parsed->json ? "{\"output\": null, \"offset\": null, \"speed\": null, "
+                                   "\"segments\": 0, \"seconds\": 0}"
+                                 : "no match")
+                << '\n';
+            return 1;
+        }
+        placement.emplace(found.map);
+    }
+    const OffsetMap &map = *placement;
+
+    save::SaveRequest request;
+    request.film = parsed->film;
+    request.translation = parsed->translation;
+    request.output = parsed->output;
+    request.map = map;
+    request.filmVolume = parsed->filmVolume / 100.0;
+    request.translationVolume = parsed->translationVolume / 100.0;
+    request.language = parsed->language;
+    request.codec = parsed->aac ? save::AudioCodec::Aac : save::AudioCodec::Opus;
+    save::SaveResult result;
+    {
+        TerminalProgress shown(err, progressOnTerminal, "Saving ...");
+        result = save::saveTogether(request, [&](double done) {
+            shown.show(done);
+            return !g_interrupted.load();
+        });
+    }
+    if (result.status == save::SaveResult::Status::Cancelled) {
+        err << "voxtandem: interrupted; nothing was saved\n";
+        return 2;
+    }
+    if (!result.done()) {
+        err << "voxtandem: " << result.error << '\n';
+        return 2;
+    }
+    const double offset = map.segments().front().offset;
+    const auto segments = map.segments().size();
+    if (parsed->json)
+        out << "{\"output\": " << jsonString(parsed->output)
+            << ", \"offset\": " << number("%.3f", offset)
+            << ", \"speed\": " << number("%.6f", map.speed()) << ", \"segments\": " << segments
+            << ", \"seconds\": " << number("%.3f", result.seconds) << "}\n";
+    else
+        out << "saved " << parsed->output << ": offset " << number("%.3f", offset) << " s, speed "
+            << number("%.6f", map.speed()) << ", " << segments
+            << (segments == 1 ? " segment, " : " segments, ") << number("%.1f", result.seconds)
+            << " s\n";
+    out.flush();
+    return 0;
+}

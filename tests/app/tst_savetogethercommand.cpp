@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/SaveTogetherCommand.h"
+#include "tests/save/DecodedSound.h"
+#include "tests/support/media/TestMedia.h"
+#include "tests/support/session/Requirement.h"
+#include "tests/support/soundtrack/SoundtrackMaker.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// `voxtandem --save-together`: what it takes from the command line, and the real program
+// run as a user runs it, without a display.
+class SaveTogetherCommandTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readsTheArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("filmVolume");
+        QTest::addColumn<QString>("language");
+        const QStringList files = {"--save-together", "f.mkv", "t.mp3", "o.mkv"};
+        QTest::newRow("found from the sound") << files << "" << qQNaN() << qQNaN() << 100.0 << "";
+        QTest::newRow("every option") << files + QStringList{"--offset",
+                                                             "-12.5",
+                                                             "--speed",
+                                                             "0.96",
+                                                             "--film-volume",
+                                                             "40",
+                                                             "--translation-volume",
+                                                             "100",
+                                                             "--language",
+                                                             "DEU",
+                                                             "--json"}
+                                      << "" << -12.5 << 0.96 << 40.0 << "deu";
+        QTest::newRow("options first")
+            << QStringList{"--offset", "3", "--save-together", "f.mkv", "t.mp3", "o.mkv"} << ""
+            << 3.0 << qQNaN() << 100.0 << "";
+        QTest::newRow("two files")
+            << QStringList{"--save-together", "f.mkv", "t.mp3"}
+            << "needs a film, a translation and the file" << 0.0 << 0.0 << 0.0 << "";
+        QTest::newRow("a volume over 100")
+            << files + QStringList{"--film-volume", "120"} << "0 to 100" << 0.0 << 0.0 << 0.0 << "";
+        QTest::newRow("a decimal comma") << files + QStringList{"--offset", "1,5"}
+                                         << "takes a number" << 0.0 << 0.0 << 0.0 << "";
+        QTest::newRow("a language name") << files + QStringList{"--language", "German"}
+                                         << "ISO 639-2" << 0.0 << 0.0 << 0.0 << "";
+        QTest::newRow("speed alone") << files + QStringList{"--speed", "0.96"} << "needs --offset"
+                                     << 0.0 << 0.0 << 0.0 << "";
+        QTest::newRow("no value") << files + QStringList{"--offset"} << "needs a value" << 0.0
+                                  << 0.0 << 0.0 << "";
+        QTest::newRow("unknown option")
+            << files + QStringList{"--fast"} << "unknown option --fast" << 0.0 << 0.0 << 0.0 << "";
+    }
+    void readsTheArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        QFETCH(double, offset);
+        QFETCH(double, speed);
+        QFETCH(double, filmVolume);
+        QFETCH(QString, language);
+        std::vector<std::string> given;
+        for (const QString &a : arguments)
+            given.push_back(a.toStdString());
+        const auto parsed = parseSaveTogether(given);
+        QVERIFY(parsed);
+        QVERIFY2(QString::fromStdString(parsed->error).contains(error), parsed->error.c_str());
+        if (!error.isEmpty())
+            return;
+        QCOMPARE(parsed->error, std::string());
+        QCOMPARE(parsed->film, std::string("f.mkv"));
+        QCOMPARE(parsed->output, std::string("o.mkv"));
+        QCOMPARE(parsed->offset.has_value(), !qIsNaN(offset));
+        if (parsed->offset)
+            QCOMPARE(*parsed->offset, offset);
+        QCOMPARE(parsed->speed.has_value(), !qIsNaN(speed));
+        if (parsed->speed)
+            QCOMPARE(*parsed->speed, speed);
+        QCOMPARE(parsed->filmVolume, filmVolume);
+        QCOMPARE(QString::fromStdString(parsed->language), language);
+        QVERIFY(!parseSaveTogether({"f.mkv", "t.mp3"}));
+    }
+
+    void initTestCase()
+    {
+        for (const char *tool : {"ffmpeg", "espeak-ng"})
+            VOXTANDEM_REQUIRE(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                              "ffmpeg or espeak-ng is missing");
+        QVERIFY(folder.isValid());
+        SoundtrackMaker maker(folder.path());
+        SoundtrackMaker::Recipe recipe;
+        recipe.seconds = 30.0;
+        QVERIFY2(maker.make("a", recipe), qPrintable(maker.lastError()));
+        recipe.seed = 7;
+        QVERIFY2(maker.make("b", recipe), qPrintable(maker.lastError()));
+        film = maker.film(maker.wavPath("a", "film"), "film");
+        translation = maker.translation(maker.wavPath("a", "voiceover"), "translation",
+                                        SoundtrackMaker::Format::Mp3Cbr, 2.0, 1.0);
+        other = maker.translation(maker.wavPath("b", "voiceover"), "other",
+                                  SoundtrackMaker::Format::Mp3Cbr, 2.0, 1.0);
+        QVERIFY2(!film.isEmpty() && !translation.isEmpty() && !other.isEmpty(),
+                 qPrintable(maker.lastError()));
+    }
+
+    void savesAndExits_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<double>("offset");
+        QTest::newRow("placement given")
+            << QStringList{"--offset", "2.0", "--language", "deu"} << 0 << 2.0;
+        QTest::newRow("found from the sound") << QStringList{} << 0 << 2.0;
+        QTest::newRow("no match") << QStringList{"OTHER"} << 1 << 0.0;
+    }
+    void savesAndExits()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(double, offset);
+        const QString output =
+            folder.filePath(QStringLiteral("%1.mkv").arg(QTest::currentDataTag()));
+        const QString second = arguments.contains("OTHER") ? other : translation;
+        arguments.removeAll("OTHER");
+        const Run run =
+            voxtandem(QStringList{"--save-together", film, second, output, "--json"} + arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        // Not a terminal: no progress lines.
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        QJsonParseError error;
+        const QJsonObject object =
+            QJsonDocument::fromJson(run.out.trimmed().toUtf8(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        for (const char *key : {"output", "offset", "speed", "segments", "seconds"})
+            QVERIFY2(object.contains(key), key);
+        QCOMPARE(QFileInfo::exists(output), exitCode == 0);
+        if (exitCode != 0)
+            return;
+        QCOMPARE(object.value("output").toString(), output);
+        QVERIFY(std::abs(object.value("offset").toDouble() - offset) < 0.05);
+        QCOMPARE(object.value("speed").toDouble(), 1.0);
+        QCOMPARE(object.value("segments").toInt(), 1);
+        QVERIFY(std::abs(object.value("seconds").toDouble() - 30.0) < 0.5);
+        const auto tracks = DecodedSound::tracks(output);
+        QCOMPARE(tracks.size(), 4);
+        QCOMPARE(tracks[1].title, QStringLiteral("Film + translation"));
+        // "und" is written, and FFmpeg tells it as no language at all.
+        QCOMPARE(tracks[2].language, arguments.contains("deu") ? QStringLiteral("deu") : QString());
+    }
+
+    void errorsExitWithTwo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("missing film")
+            << QStringList{"MISSING", "TRANSLATION", "OUT", "--offset", "0"}
+            << "is not there any more";
+        QTest::newRow("no such folder")
+            << QStringList{"FILM", "TRANSLATION", "NOWHERE", "--offset", "0"} << "is not there";
+        QTest::newRow("bad language")
+            << QStringList{"FILM", "TRANSLATION", "OUT", "--language", "xx"} << "ISO 639-2";
+    }
+    void errorsExitWithTwo()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        arguments.replaceInStrings(QRegularExpression("^FILM$"), film);
+        arguments.replaceInStrings(QRegularExpression("^TRANSLATION$"), translation);
+        arguments.replaceInStrings(QRegularExpression("^MISSING$"), media.missingPath());
+        arguments.replaceInStrings(QRegularExpression("^OUT$"), folder.filePath("error.mkv"));
+        arguments.replaceInStrings(QRegularExpression("^NOWHERE$"),
+                                   folder.filePath("nowhere/error.mkv"));
+        const Run run = voxtandem(QStringList{"--save-together"} + arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.startsWith("voxtandem: ") && run.err.contains(said), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(folder.filePath("error.mkv")));
+    }
+
+    void isInTheHelp()
+    {
+        const Run run = voxtandem({"--help"});
+        QCOMPARE(run.exitCode, 0);
+        for (const char *option :
+             {"--save-together FILM TRANSLATION OUTPUT.mkv", "--offset", "--speed", "--film-volume",
+              "--translation-volume", "--language"})
+            QVERIFY2(run.out.contains(QLatin1String(option)), option);
+    }
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    Run voxtandem(const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VOXTANDEM_BINARY), arguments);
+        Run run;
+        if (!process.waitForFinished(120000))
+            return run;
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    QTemporaryDir folder;
+    TestMedia media;
+    QString film;
+    QString translation;
+    QString other;
+};
+
+QTEST_GUILESS_MAIN(SaveTogetherCommandTest)
+#include "tst_savetogethercommand.moc"
