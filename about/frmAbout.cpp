@@ -46,7 +46,7 @@ frmAbout::frmAbout(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("About Voxtandem"));
+    setWindowTitle(tr("About Voxtandem"));
     setFixedSize(twipsToPixels(5745), twipsToPixels(3015));
     // The dialog font of the main window; the labels are sized for it.
     setFont(dialogFont());
@@ -69,13 +69,13 @@ frmAbout::frmAbout(QWidget *owner)
     black.setColor(QPalette::WindowText, Qt::black);
     lblTitle1->setPalette(black);
 
-    lblVersion = centredLabel(this, "lblVersion", QStringLiteral("Version 1.3"),
+    lblVersion = centredLabel(this, "lblVersion", tr("Version %1").arg(QStringLiteral("1.3")),
                               twipsRect(2400, 600, 2925, 225));
     lblVersion->setFont(labelFont(8.25));
 
-    Label1 = centredLabel(this, "Label1", QStringLiteral("© 2026 Voxtandem developers"),
+    Label1 = centredLabel(this, "Label1", tr("© 2026 Voxtandem developers"),
                           twipsRect(2280, 1200, 2895, 255));
-    Label2 = centredLabel(this, "Label2", QStringLiteral("Contact: the project pages"),
+    Label2 = centredLabel(this, "Label2", tr("Contact: the project pages"),
                           twipsRect(2280, 1560, 2895, 255));
     // The colour of an active window's title bar.
     QPalette titleBar = Label2->palette();
@@ -89,7 +89,7 @@ frmAbout::frmAbout(QWidget *owner)
     line(this, "Line1_1", QColor(128, 128, 128),
          QRect(twipsToPixels(90), twipsToPixels(2160), twipsToPixels(5654) - twipsToPixels(90), 1));
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(twipsRect(2160, 2400, 1260, 345));
     cmdOK->setDefault(true);

@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FileFilter.h"
 
+#include <QCoreApplication>
+
+// The type lists' names are shown in the open dialog; the patterns are not translated.
 QString movieFileTypes()
 {
-    return QStringLiteral("All files(*.*)|*.*|Movie Files|*.avi;*.dat;*.mpg;*.mpeg;*.mov;*.vob") +
+    return QCoreApplication::translate("OpenFileDialog", "All files(*.*)") +
+           QStringLiteral("|*.*|") + QCoreApplication::translate("OpenFileDialog", "Movie Files") +
+           QStringLiteral("|*.avi;*.dat;*.mpg;*.mpeg;*.mov;*.vob") +
            QStringLiteral("|AVI|*.avi|DAT|*.dat") +
            QStringLiteral("|MOV|*.mov|MPG, MPEG|*.mpg;*.mpeg|VOB|*.vob");
 }
 
 QString translationFileTypes()
 {
-    return QStringLiteral("All files(*.*)|*.*|Music Files|*.mp2;*.mp3;*.wav") +
-           QStringLiteral("|MP2|*.mp2|MP3|*.mp3") + QStringLiteral("|WAV|*.wav");
+    return QCoreApplication::translate("OpenFileDialog", "All files(*.*)") +
+           QStringLiteral("|*.*|") + QCoreApplication::translate("OpenFileDialog", "Music Files") +
+           QStringLiteral("|*.mp2;*.mp3;*.wav") + QStringLiteral("|MP2|*.mp2|MP3|*.mp3") +
+           QStringLiteral("|WAV|*.wav");
 }
 
 namespace {

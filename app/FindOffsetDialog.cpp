@@ -30,19 +30,18 @@ FindOffsetDialog::FindOffsetDialog(const QString &moviePath, const QString &tran
     : QDialog(parent), m_shared(std::make_shared<Shared>())
 {
     setObjectName(QStringLiteral("findOffsetDialog"));
-    setWindowTitle(QStringLiteral("Find from the sound"));
+    setWindowTitle(tr("Find from the sound"));
     m_result.status = finder::FindResult::Status::Cancelled;
 
-    m_message =
-        new QLabel(QStringLiteral("Listening to both tracks for where they line up ..."), this);
+    m_message = new QLabel(tr("Listening to both tracks for where they line up ..."), this);
     m_message->setObjectName(QStringLiteral("findMessage"));
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("findProgress"));
     m_progress->setRange(0, kProgressSteps);
-    m_useIt = new QPushButton(QStringLiteral("&Use it"), this);
+    m_useIt = new QPushButton(tr("&Use it"), this);
     m_useIt->setObjectName(QStringLiteral("btnUseIt"));
     m_useIt->setVisible(false);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("btnFindCancel"));
 
     auto *buttons = new QHBoxLayout;
@@ -97,7 +96,7 @@ void FindOffsetDialog::searchEnded()
         m_useIt->setDefault(true);
         m_useIt->setFocus();
     } else {
-        m_cancel->setText(QStringLiteral("Close"));
+        m_cancel->setText(tr("Close"));
     }
     adjustSize();
 }

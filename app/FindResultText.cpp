@@ -3,6 +3,7 @@
 
 #include "app/PositionText.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <cmath>
 
@@ -13,24 +14,31 @@ QString findResultText(const finder::FindResult &result)
     case finder::FindResult::Status::Match:
         break;
     case finder::FindResult::Status::NoMatch:
-        return QStringLiteral("No match: the two tracks share no sound that lines up.");
+        return QCoreApplication::translate(
+            "FindOffsetDialog", "No match: the two tracks share no sound that lines up.");
     case finder::FindResult::Status::Cancelled:
-        return QStringLiteral("Cancelled.");
+        return QCoreApplication::translate("FindOffsetDialog", "Cancelled.");
     case finder::FindResult::Status::Error:
-        return QStringLiteral("The sound could not be read: %1")
+        //: %1 is what the decoder said, in English.
+        return QCoreApplication::translate("FindOffsetDialog", "The sound could not be read: %1")
             .arg(QString::fromStdString(result.error));
     }
-    QString text = QStringLiteral("Offset: %1 s (translation minus movie)")
-                       .arg(positionText(std::round(result.offset * 1000.0) / 1000.0));
+    QString text =
+        QCoreApplication::translate("FindOffsetDialog", "Offset: %1 s (translation minus movie)")
+            .arg(positionText(std::round(result.offset * 1000.0) / 1000.0));
     if (result.speed != 1.0) {
         // Speed is translation seconds per film second: below 1 the translation runs fast.
         const double percent = (1.0 / result.speed - 1.0) * 100.0;
-        text += QStringLiteral("\nSpeed: %1 (the translation runs %2 % %3)")
-                    .arg(locale.toString(result.speed, 'f', 6))
-                    .arg(locale.toString(std::abs(percent), 'f', 2))
-                    .arg(percent > 0 ? QStringLiteral("faster") : QStringLiteral("slower"));
+        //: %1 is the speed, %2 how many percent faster or slower the translation runs.
+        QString speed = QCoreApplication::translate("FindOffsetDialog",
+                                                    "Speed: %1 (the translation runs %2 % faster)");
+        if (percent <= 0)
+            speed = QCoreApplication::translate("FindOffsetDialog",
+                                                "Speed: %1 (the translation runs %2 % slower)");
+        text += QLatin1Char('\n') + speed.arg(locale.toString(result.speed, 'f', 6))
+                                        .arg(locale.toString(std::abs(percent), 'f', 2));
     }
-    text += QStringLiteral("\nConfidence: %1 %")
-                .arg(locale.toString(qRound(result.confidence * 100.0)));
+    text += QLatin1Char('\n') + QCoreApplication::translate("FindOffsetDialog", "Confidence: %1 %")
+                                    .arg(locale.toString(qRound(result.confidence * 100.0)));
     return text;
 }

@@ -27,9 +27,6 @@
 #include <QTimer>
 
 namespace {
-const QString currentPositionPrefix = QStringLiteral("Current position: ");
-const QString differentialPrefix = QStringLiteral("Differential between movie and translation: ");
-const QString rememberedPrefix = QStringLiteral("Remembered differential: ");
 constexpr double noPosition = MediaPlayerControl::NoPosition;
 } // namespace
 
@@ -259,26 +256,37 @@ void Form1::Timer1_Tick()
     const MediaPlayerControl &translation = *ui.MediaPlayer2;
 
     if (movie.getPosition() != noPosition)
-        ui.Label1->setText(currentPositionPrefix + positionText(movie.getPosition()));
+        ui.Label1->setText(currentPositionText(movie.getPosition()));
 
     const bool movieHasPosition = movie.getPosition() != noPosition;
     const bool translationHasPosition = translation.getPosition() != noPosition;
     if (movieHasPosition && translationHasPosition) {
         const double translationPosition = translation.getPosition();
         const double moviePosition = movie.getPosition();
-        ui.Label3->setText(differentialPrefix + positionText(moviePosition - translationPosition));
+        ui.Label3->setText(tr("Differential between movie and translation: %1")
+                               .arg(positionText(moviePosition - translationPosition)));
     }
 
-    ui.Label4->setText(rememberedPrefix + positionText(state.rememberedDifferential));
+    ui.Label4->setText(rememberedText(state.rememberedDifferential));
 
     if (translation.getPosition() != noPosition)
-        ui.Label2->setText(currentPositionPrefix + positionText(translation.getPosition()));
+        ui.Label2->setText(currentPositionText(translation.getPosition()));
+}
+
+QString Form1::currentPositionText(double seconds)
+{
+    return tr("Current position: %1").arg(positionText(seconds));
+}
+
+QString Form1::rememberedText(double differential)
+{
+    return tr("Remembered differential: %1").arg(positionText(differential));
 }
 
 void Form1::btnRemember_Click()
 {
     const double differential = rememberDifferential(state, *ui.MediaPlayer1, *ui.MediaPlayer2);
-    ui.Label4->setText(rememberedPrefix + positionText(differential));
+    ui.Label4->setText(rememberedText(differential));
     // A player without a position leaves the old differential, which is not this pair's.
     if (hasPosition(ui.MediaPlayer1->getPosition()) && hasPosition(ui.MediaPlayer2->getPosition()))
         recordRecentPair(differential, state.translationSpeed);
@@ -340,7 +348,7 @@ void Form1::useFoundOffset(const finder::FindResult &found)
     if (speedChanges)
         playAtTranslationSpeed(state, *ui.MediaPlayer2);
     pairStep->pairMoved();
-    ui.Label4->setText(rememberedPrefix + positionText(state.rememberedDifferential));
+    ui.Label4->setText(rememberedText(state.rememberedDifferential));
     mnuRememberON_Click();
     // Synchronization drops an offset that falls outside the translation; while the movie
     // stands where that is so (before a translation that starts later), the found offset is
@@ -491,7 +499,7 @@ void Form1::mnuRecent_Choose(const RecentPair &pair)
     takeFoundPlacement(state, pair.offset, pair.speed);
     if (speedChanges)
         playAtTranslationSpeed(state, *ui.MediaPlayer2);
-    ui.Label4->setText(rememberedPrefix + positionText(pair.offset));
+    ui.Label4->setText(rememberedText(pair.offset));
     // As the menu's own items set the marks.
     if (pair.differentialOn) {
         ui.mnuRememberON->setChecked(true);
@@ -507,6 +515,7 @@ void Form1::offerToForgetRecentPair(const RecentPair &pair, const QString &missi
 {
     auto *box = new QMessageBox(
         QMessageBox::Warning, windowTitle(),
+        //: %1 is "The film" or "The translation", %2 the file's path.
         tr("%1 is not there any more:\n%2")
             .arg(missingPath == pair.movieFileName ? tr("The film") : tr("The translation"),
                  QDir::toNativeSeparators(missingPath)),

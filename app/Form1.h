@@ -81,6 +81,9 @@ private:
     void offerToForgetRecentPair(const RecentPair &pair, const QString &missingPath);
     DifferentialChoice differentialChoice() const;
     void chooseAutoInterval(int everySeconds);
+    // The position labels' texts with a value, in the window's language.
+    static QString currentPositionText(double seconds);
+    static QString rememberedText(double differential);
 
     void Form_Load();
     void Form_Unload();

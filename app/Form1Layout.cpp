@@ -6,6 +6,7 @@
 #include "player/MediaPlayerControl.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -141,82 +142,97 @@ Form1Controls buildForm1Layout(QMainWindow &window, const PlayerMaker &makePlaye
     window.setCentralWidget(client);
     const QFont font = controlFont(window);
 
-    c.Frame2 = frame(client, "Frame2", QStringLiteral("Movie"), twipsRect(120, 0, 7095, 6135));
+    c.Frame2 = frame(client, "Frame2", QCoreApplication::translate("Form1", "Movie"),
+                     twipsRect(120, 0, 7095, 6135));
     c.MediaPlayer1 = place(makePlayer(MediaKind::Video, c.Frame2), "MediaPlayer1",
                            twipsRect(120, 240, 6810, 5055));
-    c.Label1 = borderedLabel(c.Frame2, "Label1", QStringLiteral("Current position:"),
-                             twipsRect(120, 5280, 6855, 255));
+    c.Label1 =
+        borderedLabel(c.Frame2, "Label1", QCoreApplication::translate("Form1", "Current position:"),
+                      twipsRect(120, 5280, 6855, 255));
     c.Text1 = pathBox(c.Frame2, "Text1", twipsRect(120, 5640, 5775, 375));
-    c.Browse1 = button(c.Frame2, "Browse1", QStringLiteral("Browse ..."),
+    c.Browse1 = button(c.Frame2, "Browse1", QCoreApplication::translate("Form1", "Browse ..."),
                        twipsRect(6000, 5640, 975, 375), true);
     for (QWidget *w : {static_cast<QWidget *>(c.MediaPlayer1), static_cast<QWidget *>(c.Label1),
                        static_cast<QWidget *>(c.Text1), static_cast<QWidget *>(c.Browse1)})
         w->setFont(font);
 
-    c.Label3 = colouredLabel(client, "Label3",
-                             QStringLiteral("Differential between movie and translation: "),
-                             twipsRect(120, 6240, 5655, 255));
-    c.Label4 = colouredLabel(client, "Label4", QStringLiteral("Remembered differential: "),
-                             twipsRect(120, 6480, 5655, 255));
-    c.btnRemember = button(client, "btnRemember", QStringLiteral("Remember"),
+    c.Label3 = colouredLabel(
+        client, "Label3",
+        QCoreApplication::translate("Form1", "Differential between movie and translation: %1")
+            .arg(QString()),
+        twipsRect(120, 6240, 5655, 255));
+    c.Label4 = colouredLabel(
+        client, "Label4",
+        QCoreApplication::translate("Form1", "Remembered differential: %1").arg(QString()),
+        twipsRect(120, 6480, 5655, 255));
+    c.btnRemember = button(client, "btnRemember", QCoreApplication::translate("Form1", "Remember"),
                            twipsRect(5880, 6240, 1335, 495), false);
     QPalette rememberPalette = c.btnRemember->palette();
     rememberPalette.setColor(QPalette::Button, labelBackground);
     c.btnRemember->setPalette(rememberPalette);
 
-    c.Frame1 =
-        frame(client, "Frame1", QStringLiteral("Translating"), twipsRect(120, 6840, 7095, 2175));
+    c.Frame1 = frame(client, "Frame1", QCoreApplication::translate("Form1", "Translating"),
+                     twipsRect(120, 6840, 7095, 2175));
     c.MediaPlayer2 = place(makePlayer(MediaKind::AudioOnly, c.Frame1), "MediaPlayer2",
                            twipsRect(120, 360, 6855, 975));
-    c.Label2 = borderedLabel(c.Frame1, "Label2", QStringLiteral("Current position:"),
-                             twipsRect(120, 1320, 6855, 255));
+    c.Label2 =
+        borderedLabel(c.Frame1, "Label2", QCoreApplication::translate("Form1", "Current position:"),
+                      twipsRect(120, 1320, 6855, 255));
     c.Text2 = pathBox(c.Frame1, "Text2", twipsRect(120, 1680, 5775, 375));
-    c.Browse2 = button(c.Frame1, "Browse2", QStringLiteral("Browse ..."),
+    c.Browse2 = button(c.Frame1, "Browse2", QCoreApplication::translate("Form1", "Browse ..."),
                        twipsRect(6000, 1680, 975, 375), true);
     for (QWidget *w : {static_cast<QWidget *>(c.MediaPlayer2), static_cast<QWidget *>(c.Label2),
                        static_cast<QWidget *>(c.Text2), static_cast<QWidget *>(c.Browse2)})
         w->setFont(font);
 
-    c.btnPlay =
-        button(client, "btnPlay", QStringLiteral("Play"), twipsRect(1080, 9240, 735, 375), false);
-    c.btnPause =
-        button(client, "btnPause", QStringLiteral("Pause"), twipsRect(2160, 9240, 735, 375), false);
-    c.btnStop =
-        button(client, "btnStop", QStringLiteral("Stop"), twipsRect(3240, 9240, 735, 375), false);
-    c.btnFullScreen = button(client, "btnFullScreen", QStringLiteral("Full Screen"),
-                             twipsRect(4320, 9240, 1095, 375), true);
-    c.btnSynchronization = button(client, "btnSynchronization", QStringLiteral("Synchronization"),
+    c.btnPlay = button(client, "btnPlay", QCoreApplication::translate("Form1", "Play"),
+                       twipsRect(1080, 9240, 735, 375), false);
+    c.btnPause = button(client, "btnPause", QCoreApplication::translate("Form1", "Pause"),
+                        twipsRect(2160, 9240, 735, 375), false);
+    c.btnStop = button(client, "btnStop", QCoreApplication::translate("Form1", "Stop"),
+                       twipsRect(3240, 9240, 735, 375), false);
+    c.btnFullScreen =
+        button(client, "btnFullScreen", QCoreApplication::translate("Form1", "Full Screen"),
+               twipsRect(4320, 9240, 1095, 375), true);
+    c.btnSynchronization = button(client, "btnSynchronization",
+                                  QCoreApplication::translate("Form1", "Synchronization"),
                                   twipsRect(5760, 9240, 1335, 375), false);
 
     QMenuBar *bar = window.menuBar();
-    c.mnuRemember = bar->addMenu(QStringLiteral("&Differential ..."));
+    c.mnuRemember = bar->addMenu(QCoreApplication::translate("Form1", "&Differential ..."));
     c.mnuRemember->setObjectName(QStringLiteral("mnuRemember"));
-    c.mnuRememberON = choice(c.mnuRemember, "mnuRememberON", QStringLiteral("ON"), false);
-    c.mnuRememberOFF = choice(c.mnuRemember, "mnuRememberOFF", QStringLiteral("OFF"), true);
+    c.mnuRememberON =
+        choice(c.mnuRemember, "mnuRememberON", QCoreApplication::translate("Form1", "ON"), false);
+    c.mnuRememberOFF =
+        choice(c.mnuRemember, "mnuRememberOFF", QCoreApplication::translate("Form1", "OFF"), true);
     c.sep2 = separator(c.mnuRemember, "sep2");
-    c.mnuRememberDiffAs0 =
-        command(c.mnuRemember, "mnuRememberDiffAs0", QStringLiteral("Differential = 0"));
+    c.mnuRememberDiffAs0 = command(c.mnuRemember, "mnuRememberDiffAs0",
+                                   QCoreApplication::translate("Form1", "Differential = 0"));
     c.sep3 = separator(c.mnuRemember, "sep3");
-    c.mnuFindOffset =
-        command(c.mnuRemember, "mnuFindOffset", QStringLiteral("&Find from the sound ..."));
+    c.mnuFindOffset = command(c.mnuRemember, "mnuFindOffset",
+                              QCoreApplication::translate("Form1", "&Find from the sound ..."));
     // Needs both files, like the transport buttons.
     c.mnuFindOffset->setEnabled(false);
 
-    c.Auto = bar->addMenu(QStringLiteral("Auto подгон ..."));
+    //: The menu's name is the same in every language.
+    c.Auto = bar->addMenu(QCoreApplication::translate("Form1", "Auto подгон ..."));
     c.Auto->setObjectName(QStringLiteral("Auto"));
-    c.mnuAutoON = choice(c.Auto, "mnuAutoON", QStringLiteral("ON"), false);
-    c.mnuAutoOFF = choice(c.Auto, "mnuAutoOFF", QStringLiteral("OFF"), true);
+    c.mnuAutoON = choice(c.Auto, "mnuAutoON", QCoreApplication::translate("Form1", "ON"), false);
+    c.mnuAutoOFF = choice(c.Auto, "mnuAutoOFF", QCoreApplication::translate("Form1", "OFF"), true);
     c.sep1 = separator(c.Auto, "sep1");
-    c.mnuSec1 = choice(c.Auto, "mnuSec1", QStringLiteral("Every 1 sec"), false);
-    c.mnuSec2 = choice(c.Auto, "mnuSec2", QStringLiteral("Every 2 sec"), true);
-    c.mnuSec3 = choice(c.Auto, "mnuSec3", QStringLiteral("Every 3 sec"), false);
+    c.mnuSec1 =
+        choice(c.Auto, "mnuSec1", QCoreApplication::translate("Form1", "Every 1 sec"), false);
+    c.mnuSec2 =
+        choice(c.Auto, "mnuSec2", QCoreApplication::translate("Form1", "Every 2 sec"), true);
+    c.mnuSec3 =
+        choice(c.Auto, "mnuSec3", QCoreApplication::translate("Form1", "Every 3 sec"), false);
 
     // No menu behind it: the bar entry is the command.
-    c.About = bar->addAction(QStringLiteral("About"));
+    c.About = bar->addAction(QCoreApplication::translate("Form1", "About"));
     c.About->setObjectName(QStringLiteral("About"));
 
     // Added after the window's own entries, which keep their places.
-    c.mnuRecent = bar->addMenu(QStringLiteral("&Recent"));
+    c.mnuRecent = bar->addMenu(QCoreApplication::translate("Form1", "&Recent"));
     c.mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
     c.mnuRecent->setToolTipsVisible(true);
 

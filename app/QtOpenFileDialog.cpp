@@ -4,6 +4,7 @@
 #include "app/FileFilter.h"
 #include "app/TypedPathFileDialog.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 
 QtOpenFileDialog::QtOpenFileDialog(QWidget *owner) : m_owner(owner) {}
@@ -16,7 +17,8 @@ QtOpenFileDialog::~QtOpenFileDialog()
 QFileDialog &QtOpenFileDialog::dialog()
 {
     if (!m_dialog) {
-        m_dialog = new TypedPathFileDialog(m_owner, QStringLiteral("Open"));
+        m_dialog =
+            new TypedPathFileDialog(m_owner, QCoreApplication::translate("OpenFileDialog", "Open"));
         m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
         m_dialog->setFileMode(QFileDialog::ExistingFile);
         // Qt's own dialog everywhere: its name filters match regardless of case, as the

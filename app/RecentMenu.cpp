@@ -31,7 +31,9 @@ QString recentItemCaption(int index, const RecentPair &pair)
     QString caption = accessKeyNumber(index) + QLatin1Char(' ') +
                       menuText(QFileInfo(pair.movieFileName).fileName()) + QStringLiteral(" + ") +
                       menuText(QFileInfo(pair.translationFileName).fileName()) +
-                      QStringLiteral(", ") + positionText(pair.offset) + QStringLiteral(" s");
+                      QStringLiteral(", ") +
+                      //: An offset in seconds.
+                      RecentMenu::tr("%1 s").arg(positionText(pair.offset));
     if (pair.speed != 1.0)
         caption += QStringLiteral(" × ") + positionText(pair.speed);
     return caption;

@@ -9,6 +9,7 @@
 #include "app/TerminationRequests.h"
 #include "player/MediaPlayerFactory.h"
 #include "recent/RecentPairsStore.h"
+#include "translations/UiLanguage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,6 +62,8 @@ int main(int argc, char *argv[])
     // QApplication sets the C library's locale from the environment; the player library
     // reads and writes numbers through it and needs the "C" decimal point.
     std::setlocale(LC_NUMERIC, "C");
+    // The window in the desktop's language; the command line above stays English.
+    installSystemUiLanguage(app);
 
     Form1 form(
         createMediaPlayer, [](QWidget *owner) { return std::make_unique<QtOpenFileDialog>(owner); },

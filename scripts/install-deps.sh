@@ -8,17 +8,19 @@
 # Installs as root, or through sudo; with neither it names the packages and stops.
 set -euo pipefail
 
-# Building the program.
+# Building the program (qt6-tools-dev and qt6-l10n-tools compile the window's catalogs).
 build_packages=(
   build-essential cmake pkg-config git
   qt6-base-dev qt6-base-dev-tools libxcb1-dev libmpv-dev
+  qt6-tools-dev qt6-l10n-tools
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libfftw3-dev
   librsvg2-bin
 )
 # Running it: the software OpenGL driver for machines without a graphics driver, a font
-# for the toolkit, and a sound server client.
+# for the toolkit, a sound server client, and Qt's own catalogs for the standard dialogs'
+# buttons in the window's language.
 run_packages=(
-  libgl1-mesa-dri fonts-dejavu-core libpulse0
+  libgl1-mesa-dri fonts-dejavu-core libpulse0 qt6-translations-l10n
 )
 # Making the Debian package: CPack's DEB generator asks dpkg-shlibdeps for the libraries,
 # and lintian checks the result as Debian would.

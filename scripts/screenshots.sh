@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Retakes docs/main-window.png and docs/about.png from the real window under a private X
-# server (with a window manager-less Xvfb the window has no frame).
+# server (with a window manager-less Xvfb the window has no frame), and the same in Russian
+# (docs/main-window-ru.png, docs/about-ru.png).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -10,5 +11,8 @@ build_dir=${BUILD_DIR:-$root/build}
 . "$root/scripts/session-env.sh"
 start_test_session
 echo "==> Taking the pictures"
-"$build_dir/tests/app/make_screenshots" "$root/docs"
+LANGUAGE= LC_ALL=C LC_MESSAGES= LANG=C "$build_dir/tests/app/make_screenshots" "$root/docs"
 echo "==> Wrote docs/main-window.png and docs/about.png"
+LANGUAGE= LC_ALL= LC_MESSAGES= LANG=ru_RU.UTF-8 "$build_dir/tests/app/make_screenshots" \
+  "$root/docs" -ru
+echo "==> Wrote docs/main-window-ru.png and docs/about-ru.png"

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the README's pictures of the real window: both files opened (generated media),
-// playing, an offset remembered; then the About box over it. Run it under an X server:
-// scripts/screenshots.sh does.
+// playing, an offset remembered; then the About box over it. The window speaks the
+// desktop's language, as the program's does; the pictures' names end with the suffix given
+// (main-window-ru.png). Run it under an X server: scripts/screenshots.sh does.
 #include "app/Form1.h"
 #include "player/MediaPlayerControl.h"
 #include "player/MediaPlayerFactory.h"
 #include "tests/app/ScriptedFileDialog.h"
 #include "tests/support/media/TestMedia.h"
+#include "translations/UiLanguage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,12 +42,14 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    installSystemUiLanguage(app);
     QTextStream err(stderr);
     if (argc < 2) {
-        err << "usage: make_screenshots OUTPUT_FOLDER\n";
+        err << "usage: make_screenshots OUTPUT_FOLDER [NAME_SUFFIX]\n";
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString suffix = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     TestMedia media;
     const QString madeFilm = media.create(TestMedia::Kind::MpegFilm, 60.0);
@@ -83,14 +87,14 @@ int main(int argc, char *argv[])
     QTest::qWait(1200);
     click("btnRemember");
     QTest::qWait(600);
-    if (!saveWindowPicture(&form, out + "/main-window.png"))
+    if (!saveWindowPicture(&form, out + "/main-window" + suffix + ".png"))
         return 1;
 
     click("btnPause");
     form.findChild<QAction *>("About")->trigger();
     QTest::qWait(800);
     QWidget *about = form.aboutBox();
-    if (!about || !saveWindowPicture(about, out + "/about.png"))
+    if (!about || !saveWindowPicture(about, out + "/about" + suffix + ".png"))
         return 1;
     return 0;
 }

@@ -1,0 +1,308 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU" sourcelanguage="en">
+<context>
+    <name>FileDrop</name>
+    <message>
+        <source>holds no picture or sound that can be played</source>
+        <translation>не содержит ни изображения, ни звука, которые можно воспроизвести</translation>
+    </message>
+    <message>
+        <source>another film was dropped with it</source>
+        <translation>вместе с ним перетащен другой фильм</translation>
+    </message>
+    <message>
+        <source>another translation was dropped with it</source>
+        <translation>вместе с ним перетащен другой перевод</translation>
+    </message>
+    <message>
+        <source>Not opened:
+%1</source>
+        <translation>Не открыто:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>FindOffsetDialog</name>
+    <message>
+        <source>Find from the sound</source>
+        <translation>Поиск по звуку</translation>
+    </message>
+    <message>
+        <source>Listening to both tracks for where they line up ...</source>
+        <translation>Сравниваю звук обеих дорожек и ищу, где они совпадают ...</translation>
+    </message>
+    <message>
+        <source>&amp;Use it</source>
+        <translation>&amp;Применить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>No match: the two tracks share no sound that lines up.</source>
+        <translation>Совпадений нет: у дорожек не нашлось общего звука.</translation>
+    </message>
+    <message>
+        <source>Cancelled.</source>
+        <translation>Отменено.</translation>
+    </message>
+    <message>
+        <source>The sound could not be read: %1</source>
+        <extracomment>%1 is what the decoder said, in English.</extracomment>
+        <translation>Не удалось прочитать звук: %1</translation>
+    </message>
+    <message>
+        <source>Offset: %1 s (translation minus movie)</source>
+        <translation>Смещение: %1 с (перевод минус фильм)</translation>
+    </message>
+    <message>
+        <source>Speed: %1 (the translation runs %2 % faster)</source>
+        <extracomment>%1 is the speed, %2 how many percent faster or slower the translation runs.</extracomment>
+        <translation>Скорость: %1 (перевод идёт на %2 % быстрее)</translation>
+    </message>
+    <message>
+        <source>Speed: %1 (the translation runs %2 % slower)</source>
+        <translation>Скорость: %1 (перевод идёт на %2 % медленнее)</translation>
+    </message>
+    <message>
+        <source>Confidence: %1 %</source>
+        <translation>Надёжность: %1 %</translation>
+    </message>
+</context>
+<context>
+    <name>Form1</name>
+    <message>
+        <source>Differential between movie and translation: %1</source>
+        <translation>Разница между фильмом и переводом: %1</translation>
+    </message>
+    <message>
+        <source>Current position: %1</source>
+        <translation>Текущая позиция: %1</translation>
+    </message>
+    <message>
+        <source>Remembered differential: %1</source>
+        <translation>Запомненная разница: %1</translation>
+    </message>
+    <message>
+        <source>%1 is not there any more:
+%2</source>
+        <extracomment>%1 is &quot;The film&quot; or &quot;The translation&quot;, %2 the file&apos;s path.</extracomment>
+        <translation>%1 не найден:
+%2</translation>
+    </message>
+    <message>
+        <source>The film</source>
+        <translation>Файл фильма</translation>
+    </message>
+    <message>
+        <source>The translation</source>
+        <translation>Файл перевода</translation>
+    </message>
+    <message>
+        <source>Remove this pair from the Recent list?</source>
+        <translation>Убрать эту пару из списка недавних?</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Убрать</translation>
+    </message>
+    <message>
+        <source>&amp;Keep</source>
+        <translation>&amp;Оставить</translation>
+    </message>
+    <message>
+        <source>Movie</source>
+        <translation>Фильм</translation>
+    </message>
+    <message>
+        <source>Current position:</source>
+        <translation>Текущая позиция:</translation>
+    </message>
+    <message>
+        <source>Browse ...</source>
+        <translation>Обзор ...</translation>
+    </message>
+    <message>
+        <source>Remember</source>
+        <translation>Запомнить</translation>
+    </message>
+    <message>
+        <source>Translating</source>
+        <translation>Перевод</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Пуск</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>Весь экран</translation>
+    </message>
+    <message>
+        <source>Synchronization</source>
+        <translation>Подогнать</translation>
+    </message>
+    <message>
+        <source>&amp;Differential ...</source>
+        <translation>&amp;Разница ...</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>Вкл.</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>Выкл.</translation>
+    </message>
+    <message>
+        <source>Differential = 0</source>
+        <translation>Разница = 0</translation>
+    </message>
+    <message>
+        <source>&amp;Find from the sound ...</source>
+        <translation>&amp;Найти по звуку ...</translation>
+    </message>
+    <message>
+        <source>Auto подгон ...</source>
+        <extracomment>The menu&apos;s name is the same in every language.</extracomment>
+        <translation>Auto подгон ...</translation>
+    </message>
+    <message>
+        <source>Every 1 sec</source>
+        <translation>Каждую секунду</translation>
+    </message>
+    <message>
+        <source>Every 2 sec</source>
+        <translation>Каждые 2 секунды</translation>
+    </message>
+    <message>
+        <source>Every 3 sec</source>
+        <translation>Каждые 3 секунды</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>&amp;Recent</source>
+        <translation>&amp;Недавние</translation>
+    </message>
+</context>
+<context>
+    <name>MpvPlayer</name>
+    <message>
+        <source>Cannot play this file</source>
+        <translation>Не удаётся воспроизвести этот файл</translation>
+    </message>
+    <message>
+        <source>No sound output</source>
+        <translation>Нет вывода звука</translation>
+    </message>
+</context>
+<context>
+    <name>OpenFileDialog</name>
+    <message>
+        <source>All files(*.*)</source>
+        <translation>Все файлы (*.*)</translation>
+    </message>
+    <message>
+        <source>Movie Files</source>
+        <translation>Файлы фильмов</translation>
+    </message>
+    <message>
+        <source>Music Files</source>
+        <translation>Звуковые файлы</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerControlsBar</name>
+    <message>
+        <source>Play</source>
+        <translation>Воспроизвести</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Выключить звук</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Позиция</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Громкость</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+</context>
+<context>
+    <name>RecentMenu</name>
+    <message>
+        <source>%1 s</source>
+        <extracomment>An offset in seconds.</extracomment>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>No recent pairs</source>
+        <translation>Недавних пар нет</translation>
+    </message>
+    <message>
+        <source>&amp;Clear the list</source>
+        <translation>&amp;Очистить список</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenSaverWiring</name>
+    <message>
+        <source>Playing a film</source>
+        <translation>Воспроизводится фильм</translation>
+    </message>
+</context>
+<context>
+    <name>frmAbout</name>
+    <message>
+        <source>About Voxtandem</source>
+        <translation>О программе Voxtandem</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Версия %1</translation>
+    </message>
+    <message>
+        <source>© 2026 Voxtandem developers</source>
+        <translation>© 2026 авторы Voxtandem</translation>
+    </message>
+    <message>
+        <source>Contact: the project pages</source>
+        <translation>Связь: страницы проекта</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+</TS>
