@@ -67,6 +67,14 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$prefix/
   fail "the metainfo does not launch $app_id.desktop"
 grep -q "<release version=\"$version\"" "$prefix/$metainfo" ||
   fail "the metainfo has no release $version"
+# Software centres and menus under a Russian desktop show the Russian texts.
+for key in 'Name\[ru\]' 'Comment\[ru\]'; do
+  [ -n "$(entry "$key")" ] || fail "the desktop entry has no ${key//\\/}"
+done
+for tag in summary p li; do
+  grep -q "<$tag xml:lang=\"ru\">" "$prefix/$metainfo" ||
+    fail "the metainfo has no Russian <$tag>"
+done
 
 # The installed program answers without a display.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/voxtandem" --version) ||
@@ -113,6 +121,11 @@ if [ -f "$prefix/$page" ]; then
       fail "the manual page does not name $option, which --help lists"
   done
 fi
+
+# Under a Russian desktop the command line still speaks English.
+help_ru=$(env -u DISPLAY -u WAYLAND_DISPLAY LANGUAGE= LC_ALL= LANG=ru_RU.UTF-8 \
+  "$prefix/bin/voxtandem" --help) || fail "--help failed under a Russian locale"
+[ "$help_ru" = "$help" ] || fail "--help changes under a Russian locale"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
