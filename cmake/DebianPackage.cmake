@@ -42,7 +42,7 @@ add_custom_command(OUTPUT ${voxtandem_changelog}.gz
   COMMAND ${GZIP} -9nkf ${voxtandem_changelog}
   DEPENDS ${voxtandem_changelog}
   COMMENT "Compressing the changelog")
-add_custom_target(changelog ALL DEPENDS ${voxtandem_changelog}.gz)
+add_custom_target(packagedocs ALL DEPENDS ${voxtandem_changelog}.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${voxtandem_changelog}.gz
   DESTINATION ${voxtandem_docdir})
 
