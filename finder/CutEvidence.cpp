@@ -12,12 +12,15 @@
 namespace finder {
 namespace {
 
-// A placement a fraction of a sample off (a decoder's rounding) turns the phase of high
-// frequencies; below 2 kHz it stays within an eighth of a turn.
 constexpr double kLowestHz = 50.0;
-constexpr double kHighestHz = 2000.0;
-// Bins quieter than this (against the frame's loudest) carry no phase worth reading.
+constexpr double kHighestHz = 3800.0;
+// Bins quieter than this carry no phase worth reading.
 constexpr double kQuiet = 1e-12;
+// The lag left between the two, in samples either way, and the steps it is measured in: a
+// placement a fraction of a millisecond off already turns the phase of the higher
+// frequencies half round.
+constexpr double kMaxLag = 12.0;
+constexpr double kLagStep = 0.05;
 
 } // namespace
 
@@ -27,7 +30,6 @@ std::vector<double> frameAgreement(const std::vector<float> &a, const std::vecto
     if (length < kEvidenceFrame)
         return {};
     const std::size_t frames = (length - kEvidenceFrame) / kEvidenceHop + 1;
-    std::vector<double> agreement(frames, 0.0);
     std::vector<float> window(kEvidenceFrame);
     for (std::size_t i = 0; i < kEvidenceFrame; ++i)
         window[i] =
@@ -35,6 +37,11 @@ std::vector<double> frameAgreement(const std::vector<float> &a, const std::vecto
     const double binHz = static_cast<double>(kAnalysisRate) / kEvidenceFrame;
     const auto low = static_cast<std::size_t>(std::ceil(kLowestHz / binHz));
     const auto high = static_cast<std::size_t>(kHighestHz / binHz);
+    const std::size_t bins = high - low + 1;
+
+    // Each frame's cross spectrum with every frequency weighed alike (PHAT).
+    std::vector<std::complex<float>> phases(frames * bins);
+    std::vector<std::complex<double>> sum(bins);
     Fft fft(kEvidenceFrame);
     std::vector<float> fa(kEvidenceFrame), fb(kEvidenceFrame);
     for (std::size_t n = 0; n < frames; ++n) {
@@ -45,14 +52,40 @@ std::vector<double> frameAgreement(const std::vector<float> &a, const std::vecto
         }
         const auto sa = fft.forward(fa.data(), kEvidenceFrame);
         const auto sb = fft.forward(fb.data(), kEvidenceFrame);
-        double sum = 0.0;
-        for (std::size_t k = low; k <= high; ++k) {
-            const std::complex<double> cross = sa[k] * std::conj(sb[k]);
+        for (std::size_t k = 0; k < bins; ++k) {
+            const std::complex<double> cross = sa[low + k] * std::conj(sb[low + k]);
             const double size = std::abs(cross);
-            if (size > kQuiet)
-                sum += cross.real() / size;
+            const std::complex<double> phase = size > kQuiet ? cross / size : 0.0;
+            phases[n * bins + k] = std::complex<float>(phase);
+            sum[k] += phase;
         }
-        agreement[n] = sum / static_cast<double>(high - low + 1);
+    }
+
+    // The lag left over all frames together, taken out of each frame's phases.
+    auto turn = [&](std::size_t k, double lag) {
+        const double w = 2.0 * std::numbers::pi * static_cast<double>(low + k) / kEvidenceFrame;
+        return std::polar(1.0, -w * lag);
+    };
+    double bestLag = 0.0;
+    double best = -1e300;
+    for (double lag = -kMaxLag; lag <= kMaxLag; lag += kLagStep) {
+        double total = 0.0;
+        for (std::size_t k = 0; k < bins; ++k)
+            total += (sum[k] * turn(k, lag)).real();
+        if (total > best) {
+            best = total;
+            bestLag = lag;
+        }
+    }
+    std::vector<std::complex<double>> turns(bins);
+    for (std::size_t k = 0; k < bins; ++k)
+        turns[k] = turn(k, bestLag);
+    std::vector<double> agreement(frames, 0.0);
+    for (std::size_t n = 0; n < frames; ++n) {
+        double total = 0.0;
+        for (std::size_t k = 0; k < bins; ++k)
+            total += (std::complex<double>(phases[n * bins + k]) * turns[k]).real();
+        agreement[n] = total / static_cast<double>(bins);
     }
     return agreement;
 }

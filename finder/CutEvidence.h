@@ -11,11 +11,12 @@ namespace finder {
 inline constexpr std::size_t kEvidenceFrame = 512;
 inline constexpr std::size_t kEvidenceHop = 200;
 
-// How well two sounds already lined up to the sample agree, frame by frame: the mean cosine
-// of the phase difference over the frequencies both share (about 50 Hz-2 kHz), as
-// GCC-PHAT weighs them at lag 0. Near 1 for the same sound, well above 0 for a soundtrack
-// under a louder voice, about 0 (within +-0.05) for unrelated sound or silence. As many
-// frames as both hold.
+// How well two sounds lined up to within a millisecond agree, frame by frame: the mean
+// cosine of the phase difference over 50 Hz-3.8 kHz, every frequency weighed alike as in
+// GCC-PHAT, once the lag left between the two (measured over all frames together, to a
+// twentieth of a sample) is taken out. Near 1 for the same sound, well above 0 for a
+// soundtrack under a louder voice, about 0 (within +-0.05) for unrelated sound or silence.
+// As many frames as both hold.
 std::vector<double> frameAgreement(const std::vector<float> &a, const std::vector<float> &b);
 
 } // namespace finder

@@ -73,7 +73,7 @@ private slots:
         QTest::newRow("a scene missing from the translation")
             << 1.0 << 0.0 << Segments{{0, 70, 4.0}, {95, 160, 4.0 - 25.0}};
         QTest::newRow("material put into the translation")
-            << 1.0 << 0.0 << Segments{{0, 80, -3.0}, {80, 160, -3.0 + 6.5}};
+            << 1.0 << 0.0 << Segments{{0, 85, -3.0}, {85, 160, -3.0 + 6.5}};
         QTest::newRow("voice-over with both kinds")
             << 1.0 << 1.0 << Segments{{0, 55, 2.0}, {67, 110, 2.0 - 12.0}, {110, 160, -10.0 + 9.0}};
         QTest::newRow("PAL dub with both kinds")
