@@ -26,12 +26,28 @@ std::string number(const char *format, double value)
     return result;
 }
 
-std::string plainLine(const finder::FindResult &result)
+// The stretches of the film found, each with its own offset; none without a match.
+const std::vector<OffsetSegment> &segmentsOf(const finder::FindResult &result)
+{
+    static const std::vector<OffsetSegment> none;
+    return result.found() ? result.map.segments() : none;
+}
+
+// The result's line, then a line per segment.
+std::string plainLines(const finder::FindResult &result)
 {
     if (!result.found())
-        return "no match";
-    return "offset " + number("%.3f", result.offset) + " s, speed " + number("%.6f", result.speed) +
-           ", confidence " + number("%.2f", result.confidence);
+        return "no match\n";
+    const auto &segments = segmentsOf(result);
+    std::string text = "offset " + number("%.3f", result.offset) + " s, speed " +
+                       number("%.6f", result.speed) + ", confidence " +
+                       number("%.2f", result.confidence) + ", " + std::to_string(segments.size()) +
+                       (segments.size() == 1 ? " segment\n" : " segments\n");
+    for (const OffsetSegment &s : segments)
+        text += "  film " + number("%.3f", s.filmStart) + " s to " + number("%.3f", s.filmEnd) +
+                " s: offset " + number("%.3f", s.offset) + " s, speed " +
+                number("%.6f", result.map.speed()) + "\n";
+    return text;
 }
 
 std::string jsonLine(const finder::FindResult &result)
@@ -39,8 +55,18 @@ std::string jsonLine(const finder::FindResult &result)
     std::string line = "{\"offset\": " + number("%.3f", result.offset) +
                        ", \"speed\": " + number("%.6f", result.speed) +
                        ", \"confidence\": " + number("%.2f", result.confidence);
-    line += result.found() ? ", \"match\": true}" : ", \"match\": false}";
-    return line;
+    line += result.found() ? ", \"match\": true" : ", \"match\": false";
+    line += ", \"segments\": [";
+    const char *separator = "";
+    for (const OffsetSegment &s : segmentsOf(result)) {
+        line += separator;
+        line += "{\"film_start\": " + number("%.3f", s.filmStart) +
+                ", \"film_end\": " + number("%.3f", s.filmEnd) +
+                ", \"offset\": " + number("%.3f", s.offset) +
+                ", \"speed\": " + number("%.6f", result.map.speed()) + "}";
+        separator = ", ";
+    }
+    return line + "]}\n";
 }
 
 } // namespace
@@ -49,8 +75,9 @@ std::string findOffsetHelp()
 {
     return "  --find-offset FILM TRANSLATION  Find from the sound where the translation lines\n"
            "                                  up with the film; print the offset in seconds,\n"
-           "                                  the speed and the confidence, and exit (0 found,\n"
-           "                                  1 no match, 2 error). Opens no window.\n"
+           "                                  the speed, the confidence and the film's\n"
+           "                                  segments, each with its offset, and exit (0\n"
+           "                                  found, 1 no match, 2 error). Opens no window.\n"
            "  --json                          With --find-offset: print one JSON object.\n";
 }
 
@@ -89,7 +116,7 @@ std::optional<int> runFindOffsetCommand(int argc, const char *const *argv, std::
         err << "voxtandem: " << result.error << '\n';
         return 2;
     }
-    out << (json ? jsonLine(result) : plainLine(result)) << '\n';
+    out << (json ? jsonLine(result) : plainLines(result));
     out.flush();
     return result.found() ? 0 : 1;
 }

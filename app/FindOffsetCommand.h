@@ -6,7 +6,8 @@
 #include <string>
 
 // `voxtandem --find-offset FILM TRANSLATION [--json]`: finds the offset and speed of a
-// translation against its film from their sound and prints them, without a window or a
+// translation against its film from their sound, and the film's segments when the
+// translation was made for another cut, and prints them, without a window or a
 // display. Exit codes: 0 found, 1 no match, 2 an error (told on `err`).
 //
 // Returns nothing when the arguments do not ask for it, so the window starts instead.

@@ -3,6 +3,7 @@
 #include "tests/support/session/Requirement.h"
 #include "tests/support/soundtrack/SoundtrackMaker.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -34,17 +35,37 @@ private slots:
                                   SoundtrackMaker::Format::Mp3Cbr, 2.0, 1.0);
         QVERIFY2(!film.isEmpty() && !translation.isEmpty() && !other.isEmpty(),
                  qPrintable(maker.lastError()));
+
+        // A translation made for another cut: film seconds 25-40 taken out.
+        recipe.seconds = 80.0;
+        recipe.seed = 3;
+        QVERIFY2(maker.make("c", recipe), qPrintable(maker.lastError()));
+        cutFilm = maker.film(maker.wavPath("c", "film"), "cut-film");
+        const QString edited =
+            maker.edited("c-edited", {{maker.wavPath("c", "voiceover"), 0.0, 25.0},
+                                      {maker.wavPath("c", "voiceover"), 40.0, 80.0}});
+        QVERIFY2(!cutFilm.isEmpty() && !edited.isEmpty(), qPrintable(maker.lastError()));
+        cutTranslation =
+            maker.translation(edited, "cut-translation", SoundtrackMaker::Format::Mp3Cbr, 2.0, 1.0);
+        QVERIFY2(!cutTranslation.isEmpty(), qPrintable(maker.lastError()));
     }
 
-    void printsOneLineAndExitCode_data()
+    void printsResultAndExitCode_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("lines");
         const QString number = QStringLiteral("-?[0-9]+\\.[0-9]+");
-        QTest::newRow("found")
+        const QString segment =
+            QStringLiteral("\n  film %1 s to %1 s: offset %1 s, speed %1").arg(number);
+        QTest::newRow("found: the result, then its one segment")
             << QStringList{"--find-offset", "FILM", "TRANSLATION"} << 0
-            << QStringLiteral("^offset %1 s, speed %1, confidence %1$").arg(number);
+            << QStringLiteral("^offset %1 s, speed %1, confidence %1, 1 segment%2$")
+                   .arg(number, segment);
+        QTest::newRow("another cut: a line per segment")
+            << QStringList{"--find-offset", "CUT_FILM", "CUT_TRANSLATION"} << 0
+            << QStringLiteral("^offset %1 s, speed %1, confidence %1, 2 segments%2%2$")
+                   .arg(number, segment);
         QTest::newRow("no match") << QStringList{"--find-offset", "FILM", "OTHER"} << 1
                                   << QStringLiteral("^no match$");
         QTest::newRow("found, JSON")
@@ -53,31 +74,65 @@ private slots:
         QTest::newRow("no match, JSON") << QStringList{"--json", "--find-offset", "FILM", "OTHER"}
                                         << 1 << QStringLiteral("^\\{.*\\}$");
     }
-    void printsOneLineAndExitCode()
+    void printsResultAndExitCode()
     {
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
-        QFETCH(QString, line);
+        QFETCH(QString, lines);
         const Run run = voxtandem(arguments);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
         QVERIFY(run.out.endsWith('\n'));
         const QString printed = run.out.trimmed();
-        QVERIFY2(!printed.contains('\n'), qPrintable(printed));
-        QVERIFY2(QRegularExpression(line).match(printed).hasMatch(), qPrintable(printed));
+        QVERIFY2(QRegularExpression(lines).match(printed).hasMatch(), qPrintable(printed));
         if (!arguments.contains("--json"))
             return;
-        QJsonParseError error;
-        const QJsonObject object = QJsonDocument::fromJson(printed.toUtf8(), &error).object();
-        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonObject object = json(printed);
         for (const char *key : {"offset", "speed", "confidence"})
             QVERIFY2(object.value(key).isDouble(), key);
         QCOMPARE(object.value("match").toBool(), exitCode == 0);
-        if (exitCode == 0) {
-            QVERIFY(std::abs(object.value("offset").toDouble() - 2.0) < 0.05);
-            QCOMPARE(object.value("speed").toDouble(), 1.0);
-            QVERIFY(object.value("confidence").toDouble() > 0.5);
+        const QJsonArray segments = object.value("segments").toArray();
+        if (exitCode != 0) {
+            QVERIFY(object.value("segments").isArray());
+            QVERIFY(segments.isEmpty());
+            return;
         }
+        QVERIFY(std::abs(object.value("offset").toDouble() - 2.0) < 0.05);
+        QCOMPARE(object.value("speed").toDouble(), 1.0);
+        QVERIFY(object.value("confidence").toDouble() > 0.5);
+        // Without a cut: one segment over the whole film, on the same line.
+        QCOMPARE(segments.size(), 1);
+        const QJsonObject only = segments.first().toObject();
+        QCOMPARE(only.value("film_start").toDouble(), 0.0);
+        // The film file runs a little past its sound: to the end of its last picture.
+        QVERIFY(std::abs(only.value("film_end").toDouble() - 30.0) < 0.5);
+        QCOMPARE(only.value("offset").toDouble(), object.value("offset").toDouble());
+        QCOMPARE(only.value("speed").toDouble(), 1.0);
+    }
+
+    // Film seconds 25-40 are missing from the translation: two segments, the second's offset
+    // 15 s less, the film time between them covered by neither; the top-level line is the
+    // longer segment's.
+    void segmentsOfATranslationForAnotherCut()
+    {
+        const Run run = voxtandem({"--find-offset", "CUT_FILM", "CUT_TRANSLATION", "--json"});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject object = json(run.out.trimmed());
+        const QJsonArray segments = object.value("segments").toArray();
+        QCOMPARE(segments.size(), 2);
+        const QJsonObject first = segments[0].toObject();
+        const QJsonObject second = segments[1].toObject();
+        QCOMPARE(first.value("film_start").toDouble(), 0.0);
+        QVERIFY2(std::abs(first.value("film_end").toDouble() - 25.0) < 0.25, qPrintable(run.out));
+        QVERIFY2(std::abs(second.value("film_start").toDouble() - 40.0) < 0.25,
+                 qPrintable(run.out));
+        QVERIFY(std::abs(second.value("film_end").toDouble() - 80.0) < 0.5);
+        QVERIFY2(std::abs(first.value("offset").toDouble() - 2.0) < 0.05, qPrintable(run.out));
+        QVERIFY2(std::abs(second.value("offset").toDouble() - first.value("offset").toDouble() +
+                          15.0) < 0.003,
+                 qPrintable(run.out));
+        QCOMPARE(object.value("offset").toDouble(), second.value("offset").toDouble());
+        QCOMPARE(object.value("speed").toDouble(), 1.0);
     }
 
     void errorsGoToStandardError_data()
@@ -99,6 +154,15 @@ private slots:
     }
 
 private:
+    static QJsonObject json(const QString &printed)
+    {
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(printed.toUtf8(), &error).object();
+        if (error.error != QJsonParseError::NoError || printed.contains('\n'))
+            qWarning("not one line of JSON: %s", qPrintable(printed));
+        return object;
+    }
+
     struct Run {
         int exitCode = -1;
         QString out;
@@ -111,6 +175,8 @@ private:
         arguments.replaceInStrings(QRegularExpression("^FILM$"), film);
         arguments.replaceInStrings(QRegularExpression("^TRANSLATION$"), translation);
         arguments.replaceInStrings(QRegularExpression("^OTHER$"), other);
+        arguments.replaceInStrings(QRegularExpression("^CUT_FILM$"), cutFilm);
+        arguments.replaceInStrings(QRegularExpression("^CUT_TRANSLATION$"), cutTranslation);
         arguments.replaceInStrings(QRegularExpression("^SILENT$"), silent);
         arguments.replaceInStrings(QRegularExpression("^MISSING$"), media.missingPath());
         QProcess process;
@@ -134,6 +200,8 @@ private:
     QString film;
     QString translation;
     QString other;
+    QString cutFilm;
+    QString cutTranslation;
 };
 
 QTEST_GUILESS_MAIN(FindOffsetCommandTest)

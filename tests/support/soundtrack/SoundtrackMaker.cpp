@@ -413,6 +413,29 @@ QString SoundtrackMaker::translation(const QString &sourceWav, const QString &ou
     return path;
 }
 
+QString SoundtrackMaker::edited(const QString &outName, const QList<Piece> &pieces)
+{
+    const QString path = QDir(m_folder).filePath(outName + QStringLiteral(".wav"));
+    QStringList arguments;
+    QString graph;
+    for (int i = 0; i < pieces.size(); ++i) {
+        arguments << "-i" << pieces[i].wav;
+        graph += QStringLiteral("[%1:a]aresample=%2,atrim=start_sample=%3:end_sample=%4,"
+                                "asetpts=PTS-STARTPTS[p%1];")
+                     .arg(i)
+                     .arg(kRate)
+                     .arg(std::lround(pieces[i].from * kRate))
+                     .arg(std::lround(pieces[i].to * kRate));
+    }
+    for (int i = 0; i < pieces.size(); ++i)
+        graph += QStringLiteral("[p%1]").arg(i);
+    graph += QStringLiteral("concat=n=%1:v=0:a=1[out]").arg(pieces.size());
+    if (!ffmpeg(arguments + QStringList{"-filter_complex", graph, "-map", "[out]", "-ac", "1",
+                                        "-c:a", "pcm_s16le", path}))
+        return {};
+    return path;
+}
+
 double SoundtrackMaker::realizedSpeed(double speed)
 {
     return kRate / static_cast<double>(std::lround(kRate / speed));

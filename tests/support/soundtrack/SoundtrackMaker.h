@@ -39,6 +39,16 @@ public:
     // heard at speed * t + offset (plus what the codec adds). Empty on failure.
     QString translation(const QString &sourceWav, const QString &outName, Format format,
                         double offset, double speed);
+    // A stretch of a WAV, from `from` up to `to` seconds.
+    struct Piece {
+        QString wav;
+        double from = 0.0;
+        double to = 0.0;
+    };
+    // The pieces one after the other in one mono WAV, <outName>.wav, cut to the sample: a
+    // track edited for another release (a scene taken out, a logo put in), to be made into
+    // a translation by translation(). Empty on failure.
+    QString edited(const QString &outName, const QList<Piece> &pieces);
     // The speed translation() really makes: ffmpeg takes the resampling rate in whole
     // samples per second.
     static double realizedSpeed(double speed);
