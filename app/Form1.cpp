@@ -5,6 +5,7 @@
 #include "app/FileFilter.h"
 #include "app/PositionText.h"
 #include "app/RecentMenu.h"
+#include "app/SaveTogetherPlan.h"
 #include "player/MediaPlayerControl.h"
 #include "recent/RecentPairs.h"
 #include "recent/RecentPairsStore.h"
@@ -60,6 +61,7 @@ void Form1::connectHandlers()
     connect(ui.mnuRememberOFF, &QAction::triggered, this, &Form1::mnuRememberOFF_Click);
     connect(ui.mnuRememberDiffAs0, &QAction::triggered, this, &Form1::mnuRememberDiffAs0_Click);
     connect(ui.mnuFindOffset, &QAction::triggered, this, &Form1::mnuFindOffset_Click);
+    connect(ui.mnuSaveTogether, &QAction::triggered, this, &Form1::mnuSaveTogether_Click);
 
     connect(ui.mnuAutoON, &QAction::triggered, this, &Form1::mnuAutoON_Click);
     connect(ui.mnuAutoOFF, &QAction::triggered, this, &Form1::mnuAutoOFF_Click);
@@ -112,6 +114,7 @@ void Form1::enableTransport()
     ui.btnRemember->setEnabled(true);
     ui.btnSynchronization->setEnabled(true);
     ui.mnuFindOffset->setEnabled(true);
+    ui.mnuSaveTogether->setEnabled(true);
 }
 
 // Shows the dialog for one of the type lists, the second entry selected. False when the
@@ -337,6 +340,28 @@ void Form1::mnuFindOffset_Click()
     connect(Find_Dialog, &QDialog::accepted, this,
             [this, dialog = Find_Dialog] { useFoundOffset(dialog->result()); });
     Find_Dialog->open();
+}
+
+// Saves the pair as the window plays it now: the placement the rules use and each player's
+// volume. Not modal: the players, the buttons and the display go on while it writes.
+void Form1::mnuSaveTogether_Click()
+{
+    if (Save_Dialog) {
+        Save_Dialog->raise();
+        Save_Dialog->activateWindow();
+        return;
+    }
+    save::SaveRequest pair;
+    pair.film = state.movieFileName.toStdString();
+    pair.translation = state.translationFileName.toStdString();
+    pair.output = SaveTogetherPlan::suggestedOutput(state.movieFileName, state.translationFileName)
+                      .toStdString();
+    pair.map = SaveTogetherPlan::windowPlacement(state, differentialChoice());
+    pair.filmVolume = ui.MediaPlayer1->getVolume();
+    pair.translationVolume = ui.MediaPlayer2->getVolume();
+    Save_Dialog = new SaveTogetherDialog(pair, this);
+    Save_Dialog->setAttribute(Qt::WA_DeleteOnClose);
+    Save_Dialog->show();
 }
 
 void Form1::useFoundOffset(const finder::FindResult &found)

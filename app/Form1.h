@@ -6,6 +6,7 @@
 #include "app/FindOffsetDialog.h"
 #include "app/Form1Controls.h"
 #include "app/OpenFileDialog.h"
+#include "app/SaveTogetherDialog.h"
 #include "recent/RecentPair.h"
 #include "recent/RecentPairsStore.h"
 #include "sync/Differential.h"
@@ -40,6 +41,8 @@ public:
     frmAbout *aboutBox() const { return About_Box.data(); }
     // The "Find from the sound" dialog while it is open, otherwise null.
     FindOffsetDialog *findOffsetDialog() const { return Find_Dialog.data(); }
+    // The "Save film with translation" dialog while it is open, otherwise null.
+    SaveTogetherDialog *saveTogetherDialog() const { return Save_Dialog.data(); }
 
     // For the desktop's media controls (media keys, MPRIS), which stand for the window's
     // buttons: Play, Pause and Stop run those buttons' handlers, and only while the buttons
@@ -105,6 +108,7 @@ private:
     void mnuRememberDiffAs0_Click();
     void mnuFindOffset_Click();
     void useFoundOffset(const finder::FindResult &found);
+    void mnuSaveTogether_Click();
 
     void mnuAutoON_Click();
     void mnuAutoOFF_Click();
@@ -135,4 +139,5 @@ private:
     // Keeps the pair in step across Play, Pause and Stop.
     PairStepKeeper *pairStep = nullptr;
     QPointer<FindOffsetDialog> Find_Dialog;
+    QPointer<SaveTogetherDialog> Save_Dialog;
 };

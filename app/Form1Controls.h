@@ -53,7 +53,8 @@ struct Form1Controls {
     QAction *sep2 = nullptr;
     QAction *mnuRememberDiffAs0 = nullptr;
     QAction *sep3 = nullptr;
-    QAction *mnuFindOffset = nullptr; // "Find from the sound ..."
+    QAction *mnuFindOffset = nullptr;   // "Find from the sound ..."
+    QAction *mnuSaveTogether = nullptr; // "Save film with translation ..."
 
     QMenu *Auto = nullptr;
     QAction *mnuAutoON = nullptr;

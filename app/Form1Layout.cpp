@@ -213,6 +213,10 @@ Form1Controls buildForm1Layout(QMainWindow &window, const PlayerMaker &makePlaye
                               QCoreApplication::translate("Form1", "&Find from the sound ..."));
     // Needs both files, like the transport buttons.
     c.mnuFindOffset->setEnabled(false);
+    c.mnuSaveTogether =
+        command(c.mnuRemember, "mnuSaveTogether",
+                QCoreApplication::translate("Form1", "&Save film with translation ..."));
+    c.mnuSaveTogether->setEnabled(false);
 
     //: The menu's name is the same in every language.
     c.Auto = bar->addMenu(QCoreApplication::translate("Form1", "Auto подгон ..."));

@@ -265,8 +265,8 @@ std::optional<int> runSaveTogetherCommand(int argc, const char *const *argv, std
     request.translation = parsed->translation;
     request.output = parsed->output;
     request.map = map;
-    request.filmVolume = parsed->filmVolume / 100.0;
-    request.translationVolume = parsed->translationVolume / 100.0;
+    request.filmVolume = parsed->filmVolume;
+    request.translationVolume = parsed->translationVolume;
     request.language = parsed->language;
     request.codec = parsed->aac ? save::AudioCodec::Aac : save::AudioCodec::Opus;
     save::SaveResult result;

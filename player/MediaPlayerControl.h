@@ -41,6 +41,8 @@ public:
     virtual void setProperty15(double value) = 0;
     virtual int getDisplaySize() const = 0;
     virtual void setDisplaySize(int size) = 0;
+    // The volume the viewer has set, 100 for the file's own level; 0 while muted.
+    virtual double getVolume() const { return 100.0; }
 
 signals:
     // Once per change of state, with PlayState values.

@@ -35,6 +35,7 @@ public:
     void setSpeed(double ratio) override;
     void setProperty15(double value) override;
     int getDisplaySize() const override;
+    double getVolume() const override { return m_muted ? 0.0 : m_volume; }
     void setDisplaySize(int size) override;
 
 protected:

@@ -398,7 +398,7 @@ void Saver::mixBlock(int64_t first, int64_t count)
     const double start = m_heardStart + static_cast<double>(first) / kRate;
     if (m_filmDecoder) {
         m_filmDecoder->timeline().readInto(start, 1.0 / kRate, count,
-                                           static_cast<float>(m_request.filmVolume),
+                                           static_cast<float>(mixGain(m_request.filmVolume)),
                                            m_filmPart.data(), kChannels);
         m_filmDecoder->timeline().dropBefore(start);
     }
@@ -415,7 +415,7 @@ void Saver::mixBlock(int64_t first, int64_t count)
         m_translation->dropBefore(earliest);
 
     std::vector<float> mix(samples);
-    const auto volume = static_cast<float>(m_request.translationVolume);
+    const auto volume = static_cast<float>(mixGain(m_request.translationVolume));
     for (std::size_t i = 0; i < samples; ++i)
         mix[i] = m_filmPart[i] + volume * m_translationPart[i];
     const std::vector<float> limited = m_limiter.push(std::move(mix));

@@ -20,12 +20,17 @@ struct SaveRequest {
     std::string output;
     // Where the translation belongs at each film moment, its speed included.
     OffsetMap map;
-    // 0..1 each, as the players' volumes in the window.
-    double filmVolume = 1.0;
-    double translationVolume = 1.0;
+    // Each on a player's volume scale (100 is the file's own level), mixed as the players
+    // play them (see mixGain).
+    double filmVolume = 100.0;
+    double translationVolume = 100.0;
     // ISO 639-2 code of the translation; empty stands for "und".
     std::string language;
     AudioCodec codec = AudioCodec::Opus;
 };
+
+// The gain a player's volume stands for: mpv's volume control is cubic, so 50 is an eighth
+// of the level, not a half.
+double mixGain(double volume);
 
 } // namespace save

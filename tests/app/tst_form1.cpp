@@ -146,8 +146,9 @@ private slots:
         QVERIFY(!bar.at(2)->menu());
         QCOMPARE(bar.at(3)->text(), QStringLiteral("&Recent"));
 
-        QCOMPARE(captions(bar.at(0)->menu()), QStringList({"ON", "OFF [x]", "-", "Differential = 0",
-                                                           "-", "&Find from the sound ..."}));
+        QCOMPARE(captions(bar.at(0)->menu()),
+                 QStringList({"ON", "OFF [x]", "-", "Differential = 0", "-",
+                              "&Find from the sound ...", "&Save film with translation ..."}));
         QCOMPARE(captions(bar.at(1)->menu()), QStringList({"ON", "OFF [x]", "-", "Every 1 sec",
                                                            "Every 2 sec [x]", "Every 3 sec"}));
     }
@@ -840,7 +841,8 @@ private:
             else
                 result.append(a->text() + (a->isChecked() ? QStringLiteral(" [x]") : QString()));
             if (!a->isSeparator() && a->text() != QLatin1String("Differential = 0") &&
-                a->text() != QLatin1String("&Find from the sound ...") && !a->isCheckable())
+                a->text() != QLatin1String("&Find from the sound ...") &&
+                a->text() != QLatin1String("&Save film with translation ...") && !a->isCheckable())
                 result.append(QStringLiteral("<not checkable>"));
         }
         return result;

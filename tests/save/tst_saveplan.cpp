@@ -2,6 +2,7 @@
 #include "save/EncodedTiming.h"
 #include "save/PeakLimiter.h"
 #include "save/SamplePlacement.h"
+#include "save/SaveRequest.h"
 #include "save/SaveTarget.h"
 #include "save/SoundTimeline.h"
 #include "save/TrackPlan.h"
@@ -264,6 +265,22 @@ private slots:
         QCOMPARE(out[2 * 1500], 1.0f);
         QCOMPARE(out[2 * 1600], 0.0f);
         QVERIFY(std::fabs(timeline.end() - 1.6) < 1e-9);
+    }
+
+    void mixesAtThePlayersVolume_data()
+    {
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<double>("gain");
+        QTest::newRow("full") << 100.0 << 1.0;
+        QTest::newRow("half way is an eighth") << 50.0 << 0.125;
+        QTest::newRow("muted") << 0.0 << 0.0;
+        QTest::newRow("below 0") << -5.0 << 0.0;
+    }
+    void mixesAtThePlayersVolume()
+    {
+        QFETCH(double, volume);
+        QFETCH(double, gain);
+        QCOMPARE(save::mixGain(volume), gain);
     }
 
     void writesBesideTheTarget()

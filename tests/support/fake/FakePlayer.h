@@ -22,6 +22,8 @@ public:
     double duration = 0.0;
     int displaySize = Windowed;
     bool openSucceeds = true;
+    // What getVolume returns.
+    double volume = 100.0;
 
     bool open(const QString &path) override;
     void play() override;
@@ -34,6 +36,7 @@ public:
     void setProperty15(double value) override;
     int getDisplaySize() const override;
     void setDisplaySize(int size) override;
+    double getVolume() const override { return volume; }
 
     // Calls of this player only, without the name.
     QStringList calls() const;
