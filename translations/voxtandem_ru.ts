@@ -201,6 +201,10 @@
         <source>&amp;Recent</source>
         <translation>&amp;Недавние</translation>
     </message>
+    <message>
+        <source>&amp;Save film with translation ...</source>
+        <translation>&amp;Сохранить фильм с переводом ...</translation>
+    </message>
 </context>
 <context>
     <name>MpvPlayer</name>
@@ -273,6 +277,89 @@
     <message>
         <source>&amp;Clear the list</source>
         <translation>&amp;Очистить список</translation>
+    </message>
+</context>
+<context>
+    <name>SaveTogetherDialog</name>
+    <message>
+        <source>Save film with translation</source>
+        <translation>Сохранить фильм с переводом</translation>
+    </message>
+    <message>
+        <source>&amp;Browse ...</source>
+        <translation>&amp;Обзор ...</translation>
+    </message>
+    <message>
+        <source>Opus</source>
+        <translation>Opus</translation>
+    </message>
+    <message>
+        <source>AAC, for players without Opus</source>
+        <translation>AAC, для плееров без Opus</translation>
+    </message>
+    <message>
+        <source>The film&apos;s picture and its own tracks are copied; the two sounds are mixed as you hear them now, and the translation is added alone too.</source>
+        <translation>Изображение фильма и его собственные дорожки копируются; оба звука сводятся так, как вы слышите их сейчас, и перевод добавляется ещё и отдельно.</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Save &amp;as:</source>
+        <translation>Сохранить &amp;как:</translation>
+    </message>
+    <message>
+        <source>&amp;Language of the translation (ISO 639-2):</source>
+        <translation>&amp;Язык перевода (ISO 639-2):</translation>
+    </message>
+    <message>
+        <source>S&amp;ound:</source>
+        <translation>З&amp;вук:</translation>
+    </message>
+    <message>
+        <source>Matroska films (*.mkv);;All files (*)</source>
+        <translation>Фильмы Matroska (*.mkv);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>The language must be an ISO 639-2 code of three letters, such as deu for German or rus for Russian.</source>
+        <translation>Язык указывается трёхбуквенным кодом ISO 639-2, например deu для немецкого или rus для русского.</translation>
+    </message>
+    <message>
+        <source>Choose where to save the film.</source>
+        <translation>Выберите, куда сохранить фильм.</translation>
+    </message>
+    <message>
+        <source>%1 is there already. Click Replace to write over it.</source>
+        <translation>%1 уже существует. Нажмите «Заменить», чтобы записать поверх.</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Заменить</translation>
+    </message>
+    <message>
+        <source>Saving to %1 ...</source>
+        <translation>Сохранение в %1 ...</translation>
+    </message>
+    <message>
+        <source>About %1 left</source>
+        <translation>Осталось около %1</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Saved: %1</source>
+        <translation>Сохранено: %1</translation>
+    </message>
+    <message>
+        <source>The film could not be saved: %1.</source>
+        <translation>Не удалось сохранить фильм: %1.</translation>
     </message>
 </context>
 <context>
