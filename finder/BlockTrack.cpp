@@ -17,6 +17,7 @@ constexpr double kCutReach = 40.0;
 constexpr double kNearScore = 7.0;
 constexpr double kCutScore = 8.0;
 constexpr double kFarScore = 9.0;
+constexpr std::size_t kFarEvery = 3;
 
 struct Walker {
     const OnsetEnvelope &film;
@@ -59,7 +60,8 @@ struct Walker {
         return match;
     }
 
-    BlockMatch block(double start, double last) const
+    // `farToo`: whether to look as far as maxOffset when nearer places fail.
+    BlockMatch block(double start, double last, bool farToo) const
     {
         const double speed = options.speed;
         const auto frames =
@@ -77,7 +79,7 @@ struct Walker {
             const BlockMatch match = look(played, start, last, reach, score);
             if (match.found)
                 return match;
-            if (reach >= options.maxOffset)
+            if (reach >= options.maxOffset || (!farToo && reach >= kCutReach))
                 break;
         }
         return none;
@@ -104,19 +106,25 @@ std::vector<BlockMatch> trackBlocks(const OnsetEnvelope &film, const OnsetEnvelo
                    0.0, static_cast<double>(count - 1)));
 
     std::size_t done = 0;
+    // Blocks not found in a row: through a long scene the translation lacks, only every
+    // kFarEvery-th block is looked for far away, the costliest search.
+    std::size_t misses = 0;
     auto step = [&](std::size_t k, double &last) {
-        blocks[k] = walker.block(startOf(k), last);
+        blocks[k] = walker.block(startOf(k), last, misses % kFarEvery == 0);
+        misses = blocks[k].found ? 0 : misses + 1;
         if (blocks[k].found)
             last = blocks[k].offset;
         ++done;
         return !going || done % 32 != 0 || going(static_cast<double>(done) / count);
     };
     double last = options.anchorOffset;
+    misses = 0;
     for (std::size_t k = anchor; k < count; ++k) {
         if (!step(k, last))
             return {};
     }
     last = blocks[anchor].found ? blocks[anchor].offset : options.anchorOffset;
+    misses = 0;
     for (std::size_t k = anchor; k-- > 0;) {
         if (!step(k, last))
             return {};
