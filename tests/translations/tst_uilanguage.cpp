@@ -4,6 +4,7 @@
 // since the desktop's language is read once per process, as the program reads it.
 #include "app/FindOffsetDialog.h"
 #include "app/Form1.h"
+#include "app/SaveTogetherDialog.h"
 #include "player/MediaPlayerControl.h"
 #include "player/MediaPlayerFactory.h"
 #include "player/PlayerControlsBar.h"
@@ -65,7 +66,10 @@ QString clipped(QWidget *widget)
     if (auto *label = qobject_cast<QLabel *>(widget)) {
         if (label->text().isEmpty() || !label->isVisibleTo(label->window()))
             return {};
-        const QSize hint = label->sizeHint();
+        QSize hint = label->sizeHint();
+        // A wrapped text takes the width it is given and asks for the height it then needs.
+        if (label->wordWrap())
+            hint = QSize(label->width(), label->heightForWidth(label->width()));
         if (hint.width() > label->width() || hint.height() > label->height())
             return where + QStringLiteral("\"%1\" needs %2x%3, has %4x%5")
                                .arg(label->text())
@@ -128,6 +132,18 @@ QStringList sharedAccessKeys(const QList<QString> &texts, const QString &where)
         byKey.insert(key, text);
     }
     return found;
+}
+
+// The dialog's buttons and the labels that name a field and lead to it.
+QStringList dialogAccessKeyTexts(const QWidget *dialog)
+{
+    QStringList texts;
+    for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+        texts.append(button->text());
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->buddy())
+            texts.append(label->text());
+    return texts;
 }
 
 QStringList actionTexts(const QWidget *owner)
@@ -308,10 +324,25 @@ private slots:
         QTest::qWait(50);
         clippedInDialog += clippedTexts(&dialog);
         QVERIFY2(clippedInDialog.isEmpty(), qPrintable(clippedInDialog.join(u'\n')));
-        QStringList buttons;
-        for (QPushButton *button : dialog.findChildren<QPushButton *>())
-            buttons.append(button->text());
-        const QStringList shared = sharedAccessKeys(buttons, "the find dialog");
+        const QStringList shared =
+            sharedAccessKeys(dialogAccessKeyTexts(&dialog), "the find dialog");
+        QVERIFY2(shared.isEmpty(), qPrintable(shared.join(u'\n')));
+    }
+
+    void everyTextFitsTheSaveDialog()
+    {
+        QTemporaryDir folder;
+        save::SaveRequest pair;
+        pair.film = folder.filePath(QStringLiteral("film.mpg")).toStdString();
+        pair.translation = folder.filePath(QStringLiteral("translation.mp3")).toStdString();
+        pair.output = folder.filePath(QStringLiteral("film with translation.mkv")).toStdString();
+        SaveTogetherDialog dialog(pair);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QStringList clippedInDialog = clippedTexts(&dialog);
+        QVERIFY2(clippedInDialog.isEmpty(), qPrintable(clippedInDialog.join(u'\n')));
+        const QStringList shared =
+            sharedAccessKeys(dialogAccessKeyTexts(&dialog), "the save dialog");
         QVERIFY2(shared.isEmpty(), qPrintable(shared.join(u'\n')));
     }
 
