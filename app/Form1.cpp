@@ -144,6 +144,7 @@ bool Form1::openMovie(const QString &path)
     if (!ui.MediaPlayer1->open(state.movieFileName))
         return false;
     state.movieOpen = true;
+    pairStep->pairOpened();
     ui.btnFullScreen->setEnabled(true);
     if (state.movieOpen && state.translationOpen)
         enableTransport();
@@ -164,6 +165,7 @@ bool Form1::openTranslation(const QString &path)
     if (!ui.MediaPlayer2->open(state.translationFileName))
         return false;
     state.translationOpen = true;
+    pairStep->pairOpened();
     if (state.movieOpen && state.translationOpen)
         enableTransport();
     return true;

@@ -11,12 +11,15 @@ double PairStep::standingOffset(double film, double translation, double speed)
     return translation - speed * film;
 }
 
-std::optional<double> PairStep::startingPlace(double film, double translation, double speed)
+std::optional<double> PairStep::startingPlace(double film, double translation, double speed) const
 {
-    if (std::abs(film) > kAtStart || std::abs(translation) > kAtStart)
+    if (std::abs(film) > kAtStart)
         return std::nullopt;
-    const double place = std::max(0.0, speed * film);
-    if (std::abs(place - translation) <= kInStep)
+    // The film's reading may settle on its first sound after the placement; the
+    // translation goes on standing at the offset from there.
+    const double place = std::max(0.0, speed * film + m_kept.value_or(0.0));
+    const double off = std::abs(place - translation);
+    if (off > kAtStart || off <= kInStep)
         return std::nullopt;
     return place;
 }
@@ -44,6 +47,14 @@ void PairStep::stopped()
 {
     m_kept.reset();
     forget();
+}
+
+void PairStep::placed(double offsetRead)
+{
+    m_kept = offsetRead;
+    // A start set going meanwhile is still watched, now to this offset.
+    if (m_watch != Watch::Start)
+        forget();
 }
 
 void PairStep::moved(TimePoint now)

@@ -14,15 +14,16 @@
 // its picture; a core takes its pause a moment after it is asked), so every transition
 // leaves the pair up to a few ms further apart than before, and a film paused a hundred
 // times would lose tens of ms. The pair therefore keeps the offset it had when it was
-// paused (or, at a first start, the one its positions read while they stood) and, once both
-// players' clocks have settled after the start, puts the translation back at it. What is
-// left is small, so the player makes it up by the inaudible change of speed every small
-// placement uses.
+// paused (or, at a first start, the one a rule placed it at while both stood, else the one
+// its positions read while they stood) and, once both players' clocks have settled after
+// the start, puts the translation back at it. What is left is small, so the player makes
+// it up by the inaudible change of speed every small placement uses.
 //
 // Anything that moves either player on its own (its own seek bar, a rule's placement, a
 // jump the film announces) makes the offset it leaves the one to keep from then on: it is
-// read while both play, once the move has settled, or else at the next pause. A player
-// paused or stopped on its own is left alone.
+// read while both play, once the move has settled, or else at the next pause; a rule's
+// placement while both stand is read at once. A player paused or stopped on its own is
+// left alone.
 //
 // Offsets are translation minus speed x film. Nothing here reads a clock: the time comes
 // in with every call.
@@ -63,16 +64,23 @@ public:
     // looked at no more often than at a start.
     static constexpr std::chrono::milliseconds kWakingStand{3000};
 
-    // The offset of two players that stand (paused or stopped) at these positions. Both at
-    // their start are in step at 0, whatever each reads there: a file's first sound may be
-    // stamped a few ms into it (an encoder's priming), and the player stands on that.
+    // The offset of two players that stand (paused or stopped) at these positions, where
+    // nothing placed the translation. Both at their start are in step at 0, whatever each
+    // reads there: a file's first sound may be stamped a few ms into it (an encoder's
+    // priming), and the player stands on that.
     static double standingOffset(double film, double translation, double speed);
-    // Where the translation should stand before both are set going from their beginnings:
-    // where the film's first sound is (a film's sound may be stamped a few ms in, and is
-    // heard from there the moment it starts), so that the two start in step without a
-    // correction once playing. Nothing when they are not both at their start or already
-    // stand in step.
-    static std::optional<double> startingPlace(double film, double translation, double speed);
+    // Where the translation should stand before both are set going from the film's
+    // beginning: at the offset kept (0 where nothing was placed) from where the film's first
+    // sound is (a film's sound may be stamped a few ms in, and is heard from there the
+    // moment it starts), so that the two start at that offset without a correction once
+    // playing. Nothing when the film is not at its start, the translation not near that
+    // place (put elsewhere on purpose), or already there.
+    std::optional<double> startingPlace(double film, double translation, double speed) const;
+
+    // A rule placed the translation while both stood still: offsetRead, what their
+    // positions read now, is exact and is the pair's from now on, through the next start
+    // and however near their beginnings both stand.
+    void placed(double offsetRead);
 
     // Both players were paused together; offsetRead is what their positions read now.
     void paused(double offsetRead);

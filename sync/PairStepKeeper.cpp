@@ -72,7 +72,7 @@ std::optional<double> PairStepKeeper::startingPlaceRead() const
     const double translation = m_translation.getPosition();
     if (!hasPosition(movie) || !hasPosition(translation))
         return std::nullopt;
-    return PairStep::startingPlace(movie, translation, m_state.translationSpeed);
+    return m_step.startingPlace(movie, translation, m_state.translationSpeed);
 }
 
 void PairStepKeeper::placeTranslation(double seconds)
@@ -134,9 +134,30 @@ void PairStepKeeper::pairStopped()
     scheduleLook();
 }
 
+std::optional<double> PairStepKeeper::placedOffsetRead() const
+{
+    if (!m_state.movieOpen || !m_state.translationOpen ||
+        m_movieState == MediaPlayerControl::Playing ||
+        m_translationState == MediaPlayerControl::Playing)
+        return std::nullopt;
+    const double movie = m_movie.getPosition();
+    const double translation = m_translation.getPosition();
+    if (!hasPosition(movie) || !hasPosition(translation))
+        return std::nullopt;
+    return translation - translationPlace(movie, 0.0, m_state.translationSpeed);
+}
+
+void PairStepKeeper::pairOpened()
+{
+    pairStopped();
+}
+
 void PairStepKeeper::pairMoved()
 {
-    m_step.moved(now());
+    if (const auto offset = placedOffsetRead())
+        m_step.placed(*offset);
+    else
+        m_step.moved(now());
     scheduleLook();
 }
 

@@ -32,15 +32,21 @@ public:
     void pairPaused();
     void pairStarted();
     void pairStopped();
+    // Either player has taken a new file: an offset kept is the pair's before, not this one's.
+    void pairOpened();
     // A rule placed the translation (Synchronization, Auto, the follow, a found offset): the
     // offset it leaves is the pair's from now on, even where the placement was a change of
-    // speed that moved nothing at once.
+    // speed that moved nothing at once. While both stand it is read at once, and a start
+    // from their beginnings keeps it however small it is.
     void pairMoved();
 
 private:
     // Translation minus speed x film for players that stand still (both at their start are
     // in step at 0); nothing without both positions.
     std::optional<double> standingOffsetRead() const;
+    // Translation minus speed x film just as both stand after a rule placed the
+    // translation; nothing while either plays or without both files and positions.
+    std::optional<double> placedOffsetRead() const;
     void onJump(PairStep::Player player, double from, double to);
     void onLook();
     void scheduleLook();

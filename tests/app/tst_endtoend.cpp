@@ -19,8 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <vector>
 
 // The program as the user has it: the real window and both real players on generated
 // media. Only the file dialog is scripted.
@@ -88,6 +90,36 @@ private slots:
               error, moviePosition, translationPosition);
         QVERIFY2(std::abs(error) < 0.5, qPrintable(QString::number(error)));
         QVERIFY(moviePosition > movieAtRemember);
+    }
+
+    // The pair chosen from the Recent list with a remembered offset of 30 ms and Differential
+    // ON, Synchronization while both stand at their start, Play: the translation runs 30 ms
+    // after the film, not in step at 0. The same after Stop, Synchronization and Play.
+    void aSmallRememberedOffsetSurvivesTheStart()
+    {
+        constexpr double offset = 0.03;
+        action("mnuRememberON")->trigger();
+        form->recordRecentPair(offset);
+        action("mnuRecent1")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(movie->getDuration() > 30.0 && translation->getDuration() > 30.0,
+                                 10000);
+        QCOMPARE(form->playbackState().rememberedDifferential, offset);
+        for (int start = 0; start < 2; ++start) {
+            if (start == 1) {
+                click("btnStop");
+                QTest::qWait(500);
+            }
+            QTest::qWait(300);
+            click("btnSynchronization");
+            QTest::qWait(500);
+            click("btnPlay");
+            QTRY_VERIFY_WITH_TIMEOUT(movie->getPosition() > 2.5, 10000);
+            const double read = medianOffsetRead();
+            qInfo("start %d: translation %.2f ms after the film", start, read * 1000.0);
+            // Readings on a busy machine scatter by a few ms (the benchmark measures what is
+            // heard); a start undone would read 0.
+            QVERIFY2(std::abs(read - offset) < 0.01, qPrintable(QString::number(read)));
+        }
     }
 
     // In full screen the film is driven by the player's own keys; the translation follows
@@ -213,6 +245,18 @@ private:
     static int lastState(const QSignalSpy &spy)
     {
         return spy.isEmpty() ? -1 : spy.last().at(1).toInt();
+    }
+
+    // Translation minus film, the median of nine readings a tenth of a second apart.
+    double medianOffsetRead()
+    {
+        std::vector<double> reads;
+        for (int i = 0; i < 9; ++i) {
+            reads.push_back(translation->getPosition() - movie->getPosition());
+            QTest::qWait(100);
+        }
+        std::sort(reads.begin(), reads.end());
+        return reads[4];
     }
 
     static QWidget *fullScreenWindow()

@@ -41,9 +41,12 @@ private slots:
         palPath = maker.translation(maker.wavPath("a", "voiceover"), "pal",
                                     SoundtrackMaker::Format::Mp3Vbr, -2.0, 24.0 / 25.0);
         palSpeed = SoundtrackMaker::realizedSpeed(24.0 / 25.0);
+        nearPath = maker.translation(maker.wavPath("a", "dub"), "near",
+                                     SoundtrackMaker::Format::Mp3Cbr, 0.03, 1.0);
         otherPath = maker.translation(maker.wavPath("b", "dub"), "other",
                                       SoundtrackMaker::Format::Mp3Cbr, 3.0, 1.0);
-        QVERIFY2(!filmPath.isEmpty() && !translationPath.isEmpty() && !otherPath.isEmpty(),
+        QVERIFY2(!filmPath.isEmpty() && !translationPath.isEmpty() && !otherPath.isEmpty() &&
+                     !nearPath.isEmpty(),
                  qPrintable(maker.lastError()));
     }
 
@@ -144,6 +147,27 @@ private slots:
         QCOMPARE(log.contains(QStringLiteral("translation.setSpeed(1)")), pal);
     }
 
+    // A translation made from the same release, a few ms from the film, used while both
+    // stand at their start (the film's first sound stamped 26 ms in): the translation goes
+    // to the film's position plus what was found and stays there through Play.
+    void aSmallOffsetFoundAtTheStartIsKept()
+    {
+        movie->position = 0.0257;
+        open(filmPath, nearPath);
+        FindOffsetDialog *found = startFinding();
+        QVERIFY(waitForResult(found));
+        const double offset = found->result().offset;
+        QVERIFY2(std::abs(offset) < 0.05, qPrintable(QString::number(offset)));
+        translation->clearLog();
+        QTest::mouseClick(found->findChild<QPushButton *>("btnUseIt"), Qt::LeftButton);
+        QTRY_VERIFY(!form->findOffsetDialog());
+        const QString placed = QStringLiteral("setPosition(%1)").arg(0.0257 + offset);
+        QCOMPARE(translation->calls().filter(QStringLiteral("setPosition")), QStringList{placed});
+        QTest::qWait(700);
+        QTest::mouseClick(form->findChild<QPushButton *>("btnPlay"), Qt::LeftButton);
+        QCOMPARE(translation->calls().filter(QStringLiteral("setPosition")), QStringList{placed});
+    }
+
     void cancelChangesNothing_data()
     {
         QTest::addColumn<bool>("waitForResult");
@@ -229,6 +253,7 @@ private:
     QString filmPath;
     QString translationPath;
     QString otherPath;
+    QString nearPath;
     QString palPath;
     double palSpeed = 1.0;
     QStringList log;

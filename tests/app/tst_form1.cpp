@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <clocale>
@@ -496,6 +498,76 @@ private slots:
         QVERIFY(translation->calls().filter(QStringLiteral("setPosition")).isEmpty());
     }
 
+    // Both stand at their start, the film's first sound at 0 or stamped 11 ms in. A rule
+    // puts the translation at the film's position plus a small offset: the look at the
+    // standing pair and Play leave it there, and once both run 3 ms off the start's look puts
+    // the translation back at that offset, not at 0. With Differential OFF Synchronization
+    // puts it at the film's own position, and that is kept too.
+    void aSmallOffsetPlacedAtTheStartIsKept_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("firstSound");
+        for (const char *how : {"Synchronization", "a Recent entry, then Synchronization", "Auto"})
+            for (double offset : {0.001, 0.012, 0.03, 0.049})
+                QTest::addRow("%s, %d ms", how, static_cast<int>(std::lround(offset * 1000)))
+                    << QString::fromLatin1(how) << offset << 0.0;
+        QTest::newRow("Synchronization, 30 ms, the film stamped 11 ms in")
+            << QStringLiteral("Synchronization") << 0.03 << 0.0109;
+        QTest::newRow("Auto, 12 ms, the film stamped 11 ms in")
+            << QStringLiteral("Auto") << 0.012 << 0.0109;
+        QTest::newRow("Synchronization with Differential OFF")
+            << QStringLiteral("Synchronization OFF") << 0.03 << 0.0109;
+    }
+
+    void aSmallOffsetPlacedAtTheStartIsKept()
+    {
+        QFETCH(QString, how);
+        QFETCH(double, offset);
+        QFETCH(double, firstSound);
+        QTemporaryDir files;
+        const QString film = files.filePath(QStringLiteral("film.avi"));
+        const QString dub = files.filePath(QStringLiteral("dub.mp3"));
+        for (const QString &path : {film, dub}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        movie->position = firstSound;
+        translation->position = 0.0;
+        translation->duration = 60.0;
+        dialog->answers = {film, dub};
+        click("Browse1");
+        click("Browse2");
+        // Remembered while the translation stood the offset after the film.
+        translation->position = firstSound + offset;
+        click("btnRemember");
+        translation->position = firstSound;
+        if (how == QLatin1String("Synchronization OFF")) {
+            click("btnSynchronization");
+        } else if (how == QLatin1String("Auto")) {
+            QMetaObject::invokeMethod(control<QTimer>("Timer2"), "timeout");
+        } else {
+            action("mnuRememberON")->trigger();
+            if (how.startsWith(QLatin1String("a Recent"))) {
+                form->recordRecentPair(offset);
+                action("mnuRecent1")->trigger();
+                QCOMPARE(form->playbackState().rememberedDifferential, offset);
+            }
+            click("btnSynchronization");
+        }
+        const double kept = how == QLatin1String("Synchronization OFF") ? 0.0 : offset;
+        QCOMPARE(translation->position, firstSound + kept);
+
+        translation->clearLog();
+        QTest::qWait(700);
+        click("btnPlay");
+        QVERIFY2(translation->calls().filter(QStringLiteral("setPosition")).isEmpty(),
+                 qPrintable(translation->calls().join(' ')));
+        movie->announcePlayState(MediaPlayerControl::Paused, MediaPlayerControl::Playing);
+        translation->announcePlayState(MediaPlayerControl::Paused, MediaPlayerControl::Playing);
+        QCOMPARE(offsetPlacedOnceBothRun(firstSound, firstSound + kept + 0.003), kept);
+    }
+
     void displayTexts_data()
     {
         QTest::addColumn<double>("moviePosition");
@@ -645,7 +717,9 @@ private slots:
         click("btnRemember");
         clearLogs();
         QMetaObject::invokeMethod(timer2, "timeout");
-        QCOMPARE(log, QStringList({"movie.getPosition", "translation.setPosition(10)"}));
+        QCOMPARE(log.mid(0, 2), QStringList({"movie.getPosition", "translation.setPosition(10)"}));
+        // Then the offset the tick left is read, for the pair to keep.
+        QCOMPARE(withoutReads(log.mid(2)), QStringList{});
 
         action("mnuAutoOFF")->trigger();
         QVERIFY(!timer2->isActive());
@@ -799,6 +873,30 @@ private:
         timer1->stop();
         clearLogs();
         QMetaObject::invokeMethod(timer1, "timeout");
+    }
+
+    // Both sounds run on from these positions; the offset the translation was placed at
+    // within the start's settling and first look, or NaN.
+    double offsetPlacedOnceBothRun(double film, double dub)
+    {
+        translation->clearLog();
+        QElapsedTimer clock;
+        clock.start();
+        double placedOffset = std::nan("");
+        QTimer sound;
+        connect(&sound, &QTimer::timeout, [&] {
+            if (std::isnan(placedOffset) &&
+                !translation->calls().filter(QStringLiteral("setPosition")).isEmpty())
+                placedOffset = translation->position - movie->position;
+            const double played = clock.nsecsElapsed() / 1e9;
+            movie->position = film + played;
+            if (std::isnan(placedOffset))
+                translation->position = dub + played;
+        });
+        sound.start(2);
+        QTest::qWait(1300);
+        sound.stop();
+        return std::round(placedOffset * 1e6) / 1e6;
     }
 
     static QStringList withoutReads(const QStringList &calls)

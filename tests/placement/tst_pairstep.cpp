@@ -20,7 +20,7 @@ TimePoint at(double seconds)
 // film); a look expects a placement at `expect`, or none where it is NaN. A jump is the
 // film's (FilmJump) or the translation's announced jump by `offset` seconds.
 struct Step {
-    enum Op { Pause, Stop, Move, Start, Look, Jump, FilmJump, Stands } op;
+    enum Op { Pause, Stop, Move, Placed, Start, Look, Jump, FilmJump, Stands } op;
     double at = 0.0;
     double offset = 0.0;
     double expect = std::nan("");
@@ -44,6 +44,11 @@ Step look(double at, double offset, double expect, bool bothPlaying = true)
 Step move(double at)
 {
     return {Step::Move, at};
+}
+// A rule placed the translation while both stood, at this offset.
+Step placed(double offset)
+{
+    return {Step::Placed, 0.0, offset};
 }
 Step jump(double at, double by)
 {
@@ -137,6 +142,19 @@ private slots:
             look(8.0, 0.002, none)};
         QTest::newRow("Play while the pair plays changes nothing")
             << std::vector<Step>{start(0.0, 0.0), start(0.4, 0.3), look(0.6, 0.003, 0.0)};
+        // Both within a few ms of their beginnings read as in step at 0; what a rule put them
+        // at there is kept all the same, and made up once both play.
+        QTest::newRow("a rule's small offset set while both stood is kept through the start")
+            << std::vector<Step>{placed(0.03), start(0.0, 0.0), look(0.6, 0.0, 0.03),
+                                 look(1.8, 0.03, none), look(3.0, 0.03, none)};
+        QTest::newRow("and through a pause at the start") << std::vector<Step>{
+            placed(0.012), start(0.0, 0.0), pause(0.0), start(1.0, 0.0), look(1.6, 0.0, 0.012)};
+        QTest::newRow("a stop forgets it") << std::vector<Step>{
+            placed(0.03), {Step::Stop}, start(0.0, 0.0), look(0.6, 0.003, 0.0)};
+        QTest::newRow("placed again meanwhile: the last one is kept") << std::vector<Step>{
+            placed(0.03), placed(0.049), start(0.0, 0.0), look(0.6, 0.03, 0.049)};
+        QTest::newRow("a start watched on is watched to an offset placed meanwhile")
+            << std::vector<Step>{start(0.0, 0.0), placed(0.001), look(0.6, 0.0, 0.001)};
         QTest::newRow("a pause ends the watch of the start before")
             << std::vector<Step>{start(0.0, 0.0), pause(0.001), look(0.6, 0.003, none)};
     }
@@ -156,6 +174,9 @@ private slots:
                 break;
             case Step::Move:
                 step.moved(at(s.at));
+                break;
+            case Step::Placed:
+                step.placed(s.offset);
                 break;
             case Step::Jump:
                 step.jumped(PairStep::Player::Translation, 0.0, s.offset, at(s.at));
@@ -304,8 +325,8 @@ private slots:
         QVERIFY(std::abs(PairStep::standingOffset(film, translation, speed) - offset) < 1e-9);
     }
 
-    // Before both start from their beginnings the translation goes where the film's first
-    // sound is; -1 for nothing to do.
+    // Before both start from their beginnings, with nothing placed, the translation goes
+    // where the film's first sound is; -1 for nothing to do.
     void startingPlace_data()
     {
         QTest::addColumn<double>("film");
@@ -325,10 +346,74 @@ private slots:
         QFETCH(double, translation);
         QFETCH(double, speed);
         QFETCH(double, place);
-        const std::optional<double> got = PairStep::startingPlace(film, translation, speed);
+        const std::optional<double> got = PairStep().startingPlace(film, translation, speed);
         QCOMPARE(got.has_value(), place >= 0.0);
         if (got)
             QVERIFY(std::abs(*got - place) < 1e-9);
+    }
+
+    // A rule places the translation at speed x film + offset while both stand at their
+    // start, as the keeper reads them: the film at its first sound, or told where that is
+    // only after the placement. Where the translation stands when both are set going, and
+    // what the start's look makes of a pair heard 3 ms off, keep the offset however small.
+    void aPlacedOffsetSurvivesTheStart_data()
+    {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("filmAtPlacement");
+        QTest::addColumn<double>("firstSound");
+        for (double offset : {0.001, 0.012, 0.03, 0.049}) {
+            const int ms = static_cast<int>(std::lround(offset * 1000));
+            QTest::addRow("Synchronization, %d ms", ms) << offset << 1.0 << 0.0257 << 0.0257;
+            QTest::addRow("Synchronization, %d ms, first sound told after", ms)
+                << offset << 1.0 << 0.0 << 0.0109;
+            QTest::addRow("Use it, %d ms at a found speed", ms) << offset << 0.959 << 0.0 << 0.0;
+            QTest::addRow("Use it, %d ms at a found speed, film stamped", ms)
+                << offset << 1.0427 << 0.0257 << 0.0257;
+        }
+    }
+
+    void aPlacedOffsetSurvivesTheStart()
+    {
+        QFETCH(double, offset);
+        QFETCH(double, speed);
+        QFETCH(double, filmAtPlacement);
+        QFETCH(double, firstSound);
+        PairStep step;
+        double translation = speed * filmAtPlacement + offset;
+        step.placed(translation - speed * filmAtPlacement);
+        // The keeper's look at the standing pair, and again just as the film is set going.
+        const double film = firstSound;
+        for (int look = 0; look < 2; ++look)
+            if (const auto place = step.startingPlace(film, translation, speed))
+                translation = *place;
+        QVERIFY2(std::abs(translation - (speed * film + offset)) < 1e-9,
+                 qPrintable(QStringLiteral("stands %1 s from its place")
+                                .arg(translation - (speed * film + offset))));
+
+        step.started(PairStep::standingOffset(film, translation, speed), at(0.0));
+        std::optional<double> placed;
+        while (!placed && step.nextLook())
+            placed = step.look(offset + 0.003, true, *step.nextLook());
+        QVERIFY(placed);
+        QVERIFY(std::abs(*placed - offset) < 1e-9);
+    }
+
+    // Nothing placed: a film stamped a few ms in and a translation at 0 start in step at 0;
+    // a stop, or a new file, forgets what a rule placed before.
+    void withNothingPlacedBothStartInStepAtZero()
+    {
+        PairStep step;
+        QVERIFY(step.startingPlace(0.0257, 0.0, 1.0) == std::optional<double>(0.0257));
+        step.placed(0.03);
+        QVERIFY(step.startingPlace(0.0257, 0.0557, 1.0) == std::nullopt);
+        step.stopped();
+        QVERIFY(step.startingPlace(0.0257, 0.0, 1.0) == std::optional<double>(0.0257));
+        step.started(PairStep::standingOffset(0.0257, 0.0257, 1.0), at(0.0));
+        std::optional<double> placed;
+        while (!placed && step.nextLook())
+            placed = step.look(0.003, true, *step.nextLook());
+        QVERIFY(placed == std::optional<double>(0.0));
     }
 };
 
