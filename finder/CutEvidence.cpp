@@ -21,11 +21,27 @@ constexpr double kQuiet = 1e-12;
 // frequencies half round.
 constexpr double kMaxLag = 12.0;
 constexpr double kLagStep = 0.05;
+// A frame of film quieter than this (RMS, full scale 1) is silent; a frame of translation
+// louder than this is not. Sound where the film is silent counts against a placement.
+constexpr double kSilentFilm = 1e-4;
+constexpr double kAudible = 1e-3;
+constexpr double kSoundInSilence = -0.2;
+
+double rmsOf(const std::vector<float> &samples, std::size_t at)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < kEvidenceFrame; ++i)
+        sum += static_cast<double>(samples[at + i]) * samples[at + i];
+    return std::sqrt(sum / kEvidenceFrame);
+}
 
 } // namespace
 
-std::vector<double> frameAgreement(const std::vector<float> &a, const std::vector<float> &b)
+std::vector<double> frameAgreement(const std::vector<float> &film,
+                                   const std::vector<float> &translation)
 {
+    const std::vector<float> &a = film;
+    const std::vector<float> &b = translation;
     const std::size_t length = std::min(a.size(), b.size());
     if (length < kEvidenceFrame)
         return {};
@@ -82,6 +98,10 @@ std::vector<double> frameAgreement(const std::vector<float> &a, const std::vecto
         turns[k] = turn(k, bestLag);
     std::vector<double> agreement(frames, 0.0);
     for (std::size_t n = 0; n < frames; ++n) {
+        if (rmsOf(a, n * kEvidenceHop) < kSilentFilm) {
+            agreement[n] = rmsOf(b, n * kEvidenceHop) > kAudible ? kSoundInSilence : 0.0;
+            continue;
+        }
         double total = 0.0;
         for (std::size_t k = 0; k < bins; ++k)
             total += (std::complex<double>(phases[n * bins + k]) * turns[k]).real();

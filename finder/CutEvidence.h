@@ -15,8 +15,11 @@ inline constexpr std::size_t kEvidenceHop = 200;
 // cosine of the phase difference over 50 Hz-3.8 kHz, every frequency weighed alike as in
 // GCC-PHAT, once the lag left between the two (measured over all frames together, to a
 // twentieth of a sample) is taken out. Near 1 for the same sound, well above 0 for a
-// soundtrack under a louder voice, about 0 (within +-0.05) for unrelated sound or silence.
-// As many frames as both hold.
-std::vector<double> frameAgreement(const std::vector<float> &a, const std::vector<float> &b);
+// soundtrack under a louder voice, about 0 (within +-0.05) for unrelated sound. Where the
+// film is silent there is no phase to compare: a translation silent too reads 0, one with
+// sound -0.2 (a logo put in, a scene from elsewhere, where the film has a pause). As many
+// frames as both hold.
+std::vector<double> frameAgreement(const std::vector<float> &film,
+                                   const std::vector<float> &translation);
 
 } // namespace finder

@@ -2,7 +2,6 @@
 #include "finder/CutPlacement.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace finder {
 
@@ -31,20 +30,21 @@ CutPlace placeCut(const std::vector<double> &before, const std::vector<double> &
             where[b] = where[b + 1];
         }
     }
-    CutPlace place{0, minGap};
-    double top = -std::numeric_limits<double>::infinity();
+    std::vector<double> totals;
+    std::vector<CutPlace> places;
     double head = 0.0; // agreement of frames [0, e) with the first run
     for (std::size_t e = 0; e + minGap <= n; ++e) {
-        const std::size_t b = where[e + minGap];
-        const double total = head + best[e + minGap] + gapCost * static_cast<double>(e + minGap);
-        if (total > top) {
-            top = total;
-            place = {e, b};
-        }
+        totals.push_back(head + best[e + minGap] + gapCost * static_cast<double>(e + minGap));
+        places.push_back({e, where[e + minGap]});
         if (e < n)
             head += before[e];
     }
-    return place;
+    // Where the sound cannot tell (a pause in both), the middle of the places that tie best.
+    const auto top = std::max_element(totals.begin(), totals.end());
+    auto last = top;
+    while (last + 1 != totals.end() && *(last + 1) >= *top - 1e-9)
+        ++last;
+    return places[static_cast<std::size_t>((top - totals.begin()) + (last - top) / 2)];
 }
 
 } // namespace finder

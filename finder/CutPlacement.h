@@ -19,7 +19,8 @@ struct CutPlace {
 // goes where the sound changes over from the one to the other: the place that sums most
 // agreement, with at least `minGap` frames between the runs (the film time the translation
 // lacks, which the jump between the two offsets tells), and each frame of gap beyond that
-// costing `gapCost`, so that only sound that agrees with neither run widens it.
+// costing `gapCost`, so that only sound that agrees with neither run widens it. Where
+// several places tie (a pause in the film), the middle one.
 CutPlace placeCut(const std::vector<double> &before, const std::vector<double> &after,
                   std::size_t minGap, double gapCost);
 

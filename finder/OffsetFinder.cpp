@@ -45,11 +45,17 @@ constexpr std::size_t kMinRunBlocks = 2;
 // Match points of all runs taken together, shared out by the runs' lengths.
 constexpr double kRunStretches = 24.0;
 constexpr std::size_t kMinRunStretches = 3;
+constexpr std::size_t kMinRunInliers = 2;
 // How far the exact match of a run's stretch is looked for around its block's offset.
 constexpr double kRunMarginSeconds = 0.5;
 // What a frame of film costs that neither run takes, beyond the film time the translation
-// plainly lacks: a little more than the agreement of unrelated sound.
-constexpr double kGapCost = 0.05;
+// plainly lacks: more than sound against a pause in the film weighs (see
+// frameAgreement()), so that a translation's voice running on past a line of the film does
+// not open a gap.
+constexpr double kGapCost = 0.3;
+// A run shorter than this between two runs at one offset is the sound repeating (a tune
+// played twice), not a cut: the translation runs on unbroken.
+constexpr double kRepeatSeconds = 30.0;
 // Film seconds looked at beyond the blocks on either side of a cut.
 constexpr double kCutMarginSeconds = 1.0;
 
@@ -452,11 +458,35 @@ std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
     fit = fitRuns(points, runs.size(), fit.speed, kToleranceSeconds, m_minSpeed, m_maxSpeed);
     if (!fit.valid || fit.inlierCount < 3 || 3 * fit.inlierCount < usable)
         return std::nullopt;
-    // Runs that no exact match bears out are left to their neighbours.
-    std::vector<std::size_t> held;
+    // Runs that exact matches do not bear out are left to their neighbours: a run's own
+    // points always agree with its median, so it takes two. Neighbours left at one offset
+    // are one run.
+    struct Held {
+        double offset;
+        std::size_t firstBlock;
+        std::size_t lastBlock;
+    };
+    std::vector<Held> held;
     for (std::size_t r = 0; r < runs.size(); ++r) {
-        if (fit.runInliers[r] > 0)
-            held.push_back(r);
+        if (fit.runInliers[r] < kMinRunInliers)
+            continue;
+        if (!held.empty() && std::abs(fit.offsets[r] - held.back().offset) <= 2 * kToleranceSeconds)
+            held.back().lastBlock = runs[r].last();
+        else
+            held.push_back({fit.offsets[r], runs[r].first(), runs[r].last()});
+    }
+    for (std::size_t k = 1; k + 1 < held.size();) {
+        const double span =
+            blocks[held[k].lastBlock].filmEnd - blocks[held[k].firstBlock].filmStart;
+        if (span < kRepeatSeconds &&
+            std::abs(held[k - 1].offset - held[k + 1].offset) <= 2 * kToleranceSeconds) {
+            held[k - 1].lastBlock = held[k + 1].lastBlock;
+            held.erase(held.begin() + static_cast<long>(k),
+                       held.begin() + static_cast<long>(k) + 2);
+            k = std::max<std::size_t>(1, k - 1);
+        } else {
+            ++k;
+        }
     }
     if (held.size() < 2)
         return std::nullopt;
@@ -465,16 +495,15 @@ std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
     double start = 0.0;
     for (std::size_t k = 0; k + 1 < held.size(); ++k) {
         report(0.6 + 0.4 * static_cast<double>(k) / static_cast<double>(held.size()));
-        const Run &run = runs[held[k]];
-        const Run &next = runs[held[k + 1]];
-        const double from = std::max(0.0, blocks[run.last()].filmStart - kCutMarginSeconds);
-        const double to = std::min(m_filmLength, blocks[next.first()].filmEnd + kCutMarginSeconds);
+        const double from = std::max(0.0, blocks[held[k].lastBlock].filmStart - kCutMarginSeconds);
+        const double to =
+            std::min(m_filmLength, blocks[held[k + 1].firstBlock].filmEnd + kCutMarginSeconds);
         const auto [end, nextStart] =
-            cutBetween(from, to, fit.speed, fit.offsets[held[k]], fit.offsets[held[k + 1]]);
-        segments.push_back({start, end, fit.offsets[held[k]]});
+            cutBetween(from, to, fit.speed, held[k].offset, held[k + 1].offset);
+        segments.push_back({start, end, held[k].offset});
         start = nextStart;
     }
-    segments.push_back({start, m_filmLength, fit.offsets[held.back()]});
+    segments.push_back({start, m_filmLength, held.back().offset});
 
     FindResult result;
     result.status = FindResult::Status::Match;
