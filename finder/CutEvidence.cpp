@@ -25,7 +25,6 @@ constexpr double kLagStep = 0.05;
 // louder than this is not. Sound where the film is silent counts against a placement.
 constexpr double kSilentFilm = 1e-4;
 constexpr double kAudible = 1e-3;
-constexpr double kSoundInSilence = -0.2;
 
 double rmsOf(const std::vector<float> &samples, std::size_t at)
 {

@@ -10,6 +10,8 @@ namespace finder {
 // rate).
 inline constexpr std::size_t kEvidenceFrame = 512;
 inline constexpr std::size_t kEvidenceHop = 200;
+// What a frame reads where the film is silent and the translation is not.
+inline constexpr double kSoundInSilence = -0.2;
 
 // How well two sounds lined up to within a millisecond agree, frame by frame: the mean
 // cosine of the phase difference over 50 Hz-3.8 kHz, every frequency weighed alike as in

@@ -528,10 +528,16 @@ std::pair<double, double> Search::cutBetween(double from, double to, double spee
     const double lacking = std::max(0.0, (first - second) / speed);
     const std::vector<float> film = m_film.read(from, samplesIn(to - from + 0.1));
     const std::vector<float> played = timeScaled(film, speed, samplesIn((to - from) * speed));
-    const std::vector<double> before =
+    std::vector<double> before =
         frameAgreement(played, m_translation.read(speed * from + first, played.size()));
-    const std::vector<double> after =
+    std::vector<double> after =
         frameAgreement(played, m_translation.read(speed * from + second, played.size()));
+    // A pause in the film with sound in the translation either way (a voice running on)
+    // tells neither run, and must not draw the gap to it either.
+    for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
+        if (before[i] < 0.0 && before[i] == after[i] && before[i] == kSoundInSilence)
+            before[i] = after[i] = 0.0;
+    }
     const double frameSeconds = static_cast<double>(kEvidenceHop) / kRate / speed;
     const auto minGap = static_cast<std::size_t>(std::lround(lacking / frameSeconds));
     const CutPlace place = placeCut(before, after, minGap, kGapCost);
