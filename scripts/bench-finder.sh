@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the benchmark of finding the offset from the sound: generated films
-# against their voice-overs and dubs (and another film's), then a two-hour pair timed
-# against ffmpeg decoding both tracks' sound. The search itself needs no display and no
+# against their voice-overs and dubs (and another film's), against translations made for
+# another cut (scenes missing, material put in, with and without a PAL speed, and a
+# two-hour one with four cuts), then the two-hour pairs timed against ffmpeg decoding both
+# tracks' sound, with the machine's load. The search itself needs no display and no
 # sound server; the full run then also listens, through the real window and players in a
 # private X server and PulseAudio null sink, where a two-hour PAL translation used as found
 # is heard at 10, 60 and 90 minutes.
