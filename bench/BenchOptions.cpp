@@ -27,6 +27,8 @@ bool BenchOptions::parse(int argc, char **argv)
             resourceRounds = 1;
             cycles = 10;
             startRounds = 1;
+            clickCycles = 5;
+            mpvStarts = 5;
         } else if (arg == "--detail") {
             detail = true;
         } else if (arg == "--reference-only") {
@@ -47,6 +49,14 @@ bool BenchOptions::parse(int argc, char **argv)
             cycles = std::max(1, std::atoi(v));
         } else if (const char *v = value("--start-rounds")) {
             startRounds = std::max(1, std::atoi(v));
+        } else if (const char *v = value("--click-cycles")) {
+            clickCycles = std::max(1, std::atoi(v));
+        } else if (const char *v = value("--mpv-starts")) {
+            mpvStarts = std::max(1, std::atoi(v));
+        } else if (const char *v = value("--idle")) {
+            idleSeconds = std::max(0.0, std::atof(v));
+        } else if (const char *v = value("--open-idle")) {
+            openIdleSeconds = std::max(0.0, std::atof(v));
         } else if (const char *v = value("--matrix-play")) {
             matrixPlaySeconds = std::atoi(v);
         } else if (const char *v = value("--only")) {
@@ -59,7 +69,8 @@ bool BenchOptions::parse(int argc, char **argv)
             std::cerr << "usage: voxtandem-bench [--quick] [--media DIR] [--sink NAME] "
                          "[--report FILE] [--play S] [--auto S] [--matrix-play S] "
                          "[--reference-only] [--resource-rounds N] [--cycles N] [--start-rounds N] "
-                         "[--only resources,sync,auto,long,matrix,transitions] "
+                         "[--click-cycles N] [--mpv-starts N] [--idle S] [--open-idle S] "
+                         "[--only resources,sync,auto,long,matrix,transitions,clicktosound] "
                          "[--film NAME] [--translation NAME] [--detail]\n";
             return false;
         }

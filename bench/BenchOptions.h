@@ -20,8 +20,16 @@ struct BenchOptions {
     // CPU time on a shared machine varies from run to run: both sides are measured this
     // many times, taking turns, and the medians compared.
     int resourceRounds = 3;
+    // Click to sound: cycles of a fresh pair's three starts, starts of one mpv, the sound
+    // server idle this long before each start, and each start played this long.
+    int clickCycles = 17;
+    int mpvStarts = 50;
+    double idleSeconds = 2.0;
+    double openIdleSeconds = 2.0; // before the first Play after opening
+    double startPlaySeconds = 2.5;
     bool referenceOnly = false;
-    // Parts to run (resources, sync, auto, long, matrix, transitions); empty: all of them.
+    // Parts to run (resources, sync, auto, long, matrix, transitions, clicktosound); empty:
+    // all of them.
     std::string only;
     // Only the matrix pairs, and the pairs started from the beginning, whose film /
     // translation name contains these.

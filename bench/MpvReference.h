@@ -21,4 +21,15 @@ public:
 
     static Run play(const std::string &film, const std::string &translation, int seconds,
                     const std::string &sink);
+
+    // Click to sound of one mpv playing the film alone, started paused and unpaused through
+    // its IPC once the sound server has stood idle for idleSeconds: per start, the steady
+    // time the command was sent, and the recording of that start.
+    struct Start {
+        double at = 0.0;
+        std::vector<float> samples;
+        double firstSampleTime = 0.0;
+    };
+    static std::vector<Start> clickToSound(const std::string &film, int starts, double idleSeconds,
+                                           double playSeconds, const std::string &sink);
 };

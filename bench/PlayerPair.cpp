@@ -145,6 +145,11 @@ void PlayerPair::logStartNow(double offset)
     placements_.push_back({SinkRecorder::steadyNow(), offset, true});
 }
 
+std::pair<double, double> PlayerPair::positions() const
+{
+    return {movie_->getPosition(), translation_->getPosition()};
+}
+
 void PlayerPair::moveTranslationTo(double offset)
 {
     logPlacement(SinkRecorder::steadyNow(), offset);

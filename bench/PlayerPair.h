@@ -7,6 +7,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 class MediaPlayerControl;
@@ -53,6 +54,8 @@ public:
     const std::vector<PlacementAnalysis::Placement> &placements() const { return placements_; }
     const std::vector<PlacementAnalysis::Reading> &readings() const { return readings_; }
     double differential() const { return state_.rememberedDifferential; }
+    // What both players read now: film, translation.
+    std::pair<double, double> positions() const;
 
     static void waitSeconds(double seconds);
 

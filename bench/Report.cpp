@@ -50,11 +50,91 @@ std::string verdict(bool pass)
 
 void Report::write(std::ostream &out) const
 {
-    writeTable(out);
-    out << '\n';
-    writeResources(out);
-    out << '\n';
-    writeTargets(out);
+    if (!results_.empty() || haveResources_ || starts_.empty()) {
+        writeTable(out);
+        out << '\n';
+        writeResources(out);
+        out << '\n';
+        writeTargets(out);
+    }
+    if (!starts_.empty()) {
+        out << '\n';
+        writeStarts(out);
+        out << '\n';
+        writeStartTargets(out);
+    }
+}
+
+namespace {
+
+// Those heard at all; a start not heard within the time looked at counts as NaN.
+std::vector<double> heard(const std::vector<double> &values)
+{
+    std::vector<double> out;
+    for (double v : values)
+        if (!std::isnan(v))
+            out.push_back(v);
+    return out;
+}
+
+std::string spread(const std::vector<double> &values)
+{
+    const auto h = heard(values);
+    if (h.empty())
+        return "- | - | - | -";
+    return std::to_string(h.size()) +
+           (h.size() < values.size() ? " of " + std::to_string(values.size()) : "") + " | " +
+           number(percentile(h, 0.5), 1) + " | " + number(percentile(h, 0.95), 1) + " | " +
+           number(largest(h), 1);
+}
+
+} // namespace
+
+void Report::writeStarts(std::ostream &out) const
+{
+    out << "| Start | Track | Heard | Click to sound median ms | p95 ms | max ms | "
+           "Tracks apart max ms |\n|---|---|---|---|---|---|---|\n";
+    for (const auto &s : starts_) {
+        out << "| " << s.kind << " | film | " << spread(s.filmMs) << " | "
+            << (s.apartMs.empty() ? std::string("-")
+                                  : number(largest(magnitudes(heard(s.apartMs))), 2))
+            << " |\n";
+        if (!s.reference)
+            out << "| " << s.kind << " | translation | " << spread(s.translationMs) << " | |\n";
+    }
+}
+
+void Report::writeStartTargets(std::ostream &out) const
+{
+    double worstMax = -INFINITY, worstMedian = -INFINITY, worstApart = 0.0, reference = NAN;
+    bool allHeard = true;
+    for (const auto &s : starts_) {
+        if (s.reference) {
+            reference = percentile(heard(s.filmMs), 0.5);
+            continue;
+        }
+        for (const auto *track : {&s.filmMs, &s.translationMs}) {
+            const auto h = heard(*track);
+            allHeard = allHeard && h.size() == track->size() && !h.empty();
+            if (h.empty())
+                continue;
+            worstMax = std::max(worstMax, largest(h));
+            worstMedian = std::max(worstMedian, percentile(h, 0.5));
+        }
+        worstApart = std::max(worstApart, largest(magnitudes(heard(s.apartMs))));
+    }
+    const std::string note = allHeard ? "" : " (a start not heard)";
+    out << "| Target | Worst measured | Result |\n|---|---|---|\n"
+        << "| Every start heard within 150 ms of the click | " << number(worstMax, 1) << note
+        << " | " << verdict(allHeard && worstMax <= 150.0) << " |\n"
+        << "| Click to sound median <= 60 ms | " << number(worstMedian, 1) << " | "
+        << verdict(allHeard && worstMedian <= 60.0) << " |\n"
+        << "| Both tracks' first sounds within 1 ms of their offset | " << number(worstApart, 2)
+        << " | " << verdict(worstApart <= 1.0) << " |\n";
+    if (!std::isnan(reference))
+        out << "| Median no worse than one mpv's (" << number(reference, 1) << " ms) + 20 ms | "
+            << number(worstMedian, 1) << " | " << verdict(worstMedian <= reference + 20.0)
+            << " |\n";
 }
 
 void Report::writeTable(std::ostream &out) const

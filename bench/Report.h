@@ -4,6 +4,7 @@
 #include "bench/ScenarioResult.h"
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 // The benchmark's table and its targets, written as Markdown.
@@ -19,7 +20,19 @@ public:
         std::vector<double> cpuRatios;
     };
 
+    // Click-to-sound of one kind of start: from the ask to each track's first sound, and
+    // how far apart the two began (translation minus film, against the offset their
+    // positions stood at). The reference is one mpv playing the film alone.
+    struct Starts {
+        std::string kind;
+        std::vector<double> filmMs;
+        std::vector<double> translationMs;
+        std::vector<double> apartMs;
+        bool reference = false;
+    };
+
     void add(const ScenarioResult &result) { results_.push_back(result); }
+    void addStarts(const Starts &starts) { starts_.push_back(starts); }
     void setResourceUse(const ResourceUse &use)
     {
         resources_ = use;
@@ -32,8 +45,11 @@ private:
     void writeTable(std::ostream &out) const;
     void writeTargets(std::ostream &out) const;
     void writeResources(std::ostream &out) const;
+    void writeStarts(std::ostream &out) const;
+    void writeStartTargets(std::ostream &out) const;
 
     std::vector<ScenarioResult> results_;
+    std::vector<Starts> starts_;
     ResourceUse resources_;
     bool haveResources_ = false;
 };

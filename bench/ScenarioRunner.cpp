@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/ScenarioRunner.h"
 
+#include "bench/ClickToSound.h"
 #include "bench/PlayerPair.h"
 #include "bench/SinkRecorder.h"
 
+#include <cmath>
+#include <fstream>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -29,6 +33,19 @@ PlacementAnalysis::Result measure(const ScenarioRunner::Track &film,
 } // namespace
 
 ScenarioRunner::ScenarioRunner(const BenchOptions &options) : options_(options) {}
+
+namespace {
+
+// The machine's load over the last minute, as the kernel tells it.
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string first;
+    in >> first;
+    return first;
+}
+
+} // namespace
 
 std::vector<ScenarioResult>
 ScenarioRunner::rememberAndSynchronize(const Track &film, const Track &translation,
@@ -257,4 +274,66 @@ std::vector<ScenarioResult> ScenarioRunner::pauseCycles(const Track &film, const
          measure(film, translation, recorder, placements, lastResume, lastResume + 1, end,
                  pair.readings()),
          ""}};
+}
+
+std::vector<Report::Starts> ScenarioRunner::clickToSound(const Track &film,
+                                                         const Track &translation, int cycles,
+                                                         double &filmStandsAt)
+{
+    std::cerr << "  click to sound, " << cycles << " x (open and Play, Pause and Play, Stop and "
+              << "Play), " << options_.openIdleSeconds << " s after opening and "
+              << options_.idleSeconds << " s idle before the others: " << film.media.name << " + "
+              << translation.media.name << "\n";
+    std::vector<Report::Starts> kinds(3);
+    kinds[0].kind = "Play after opening";
+    kinds[1].kind = "Play after Pause";
+    kinds[2].kind = "Play after Stop";
+    const ClickToSound filmSound(SignalLayout::filmBand, film.calibration);
+    const ClickToSound translationSound(SignalLayout::translationBand, translation.calibration);
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        SinkRecorder recorder;
+        recorder.start(options_.sink);
+        PlayerPair pair;
+        pair.show();
+        if (!pair.open(QString::fromStdString(film.media.path),
+                       QString::fromStdString(translation.media.path))) {
+            std::cerr << "    files did not open\n";
+            continue;
+        }
+        std::vector<ClickToSound::Start> filmStarts, translationStarts;
+        const auto play = [&] {
+            const auto [f, t] = pair.positions();
+            const double at = SinkRecorder::steadyNow();
+            pair.playBoth();
+            filmStarts.push_back({at, f});
+            translationStarts.push_back({at, t});
+            PlayerPair::waitSeconds(options_.startPlaySeconds);
+        };
+        PlayerPair::waitSeconds(options_.openIdleSeconds);
+        play();
+        filmStandsAt = filmStarts.front().position;
+        pair.pauseBoth();
+        PlayerPair::waitSeconds(options_.idleSeconds);
+        play();
+        pair.stopBoth();
+        PlayerPair::waitSeconds(options_.idleSeconds);
+        play();
+        recorder.stop();
+        const auto filmMs =
+            filmSound.firstSounds(recorder.samples(), recorder.firstSampleSteadyTime(), filmStarts);
+        const auto translationMs = translationSound.firstSounds(
+            recorder.samples(), recorder.firstSampleSteadyTime(), translationStarts);
+        std::cerr << "    " << cycle + 1 << " (load " << loadAverage() << "):";
+        for (std::size_t k = 0; k < kinds.size() && k < filmMs.size(); ++k) {
+            const double f = filmMs[k] * 1000.0;
+            const double t = translationMs[k] * 1000.0;
+            kinds[k].filmMs.push_back(f);
+            kinds[k].translationMs.push_back(t);
+            kinds[k].apartMs.push_back(t - f);
+            std::cerr << "  film " << std::round(f) << " ms, translation " << std::round(t)
+                      << " ms, apart " << std::round((t - f) * 100.0) / 100.0 << " ms;";
+        }
+        std::cerr << "\n";
+    }
+    return kinds;
 }

@@ -4,6 +4,7 @@
 #include "bench/BenchOptions.h"
 #include "bench/FileCalibration.h"
 #include "bench/MediaGenerator.h"
+#include "bench/Report.h"
 #include "bench/ScenarioResult.h"
 
 #include <vector>
@@ -36,6 +37,13 @@ public:
     // offset heard before the first pause and after the last resume.
     std::vector<ScenarioResult> pauseCycles(const Track &film, const Track &translation, int cycles,
                                             bool fullScreen, int playSeconds);
+
+    // Click to sound, each start after the sound server has stood idle: a pair opened
+    // afresh and Play, then Pause and Play, then Stop and Play, `cycles` times. One entry per
+    // kind of start, in that order.
+    // filmStandsAt: where the film player stood before its first Play, for the reference.
+    std::vector<Report::Starts> clickToSound(const Track &film, const Track &translation,
+                                             int cycles, double &filmStandsAt);
 
 private:
     const BenchOptions &options_;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/BenchOptions.h"
+#include "bench/ClickToSound.h"
 #include "bench/MediaGenerator.h"
 #include "bench/MpvReference.h"
 #include "bench/PlayOnlyRun.h"
@@ -71,7 +72,9 @@ int main(int argc, char **argv)
     MediaGenerator generator(options.mediaDir, options.filmSeconds);
     const auto films = calibrated(generator.films(), false);
     const auto translations = calibrated(generator.translations(), true);
-    const auto longTranslation = calibrated({generator.longTranslation()}, true);
+    const auto longTranslation = options.runs("long")
+                                     ? calibrated({generator.longTranslation()}, true)
+                                     : std::vector<ScenarioRunner::Track>{};
     if (films.empty() || translations.empty()) {
         std::cerr << "Could not make the media with ffmpeg\n";
         return 1;
@@ -169,6 +172,31 @@ int main(int argc, char **argv)
                 for (const auto &r : runner.pauseCycles(film, translation, options.cycles,
                                                         fullScreen, options.matrixPlaySeconds))
                     report.add(r);
+        }
+        if (options.runs("clicktosound")) {
+            double filmStandsAt = 0.0;
+            for (auto &starts :
+                 runner.clickToSound(film, translation, options.clickCycles, filmStandsAt))
+                report.addStarts(starts);
+            std::cerr << "  click to sound of one mpv playing the film alone, " << options.mpvStarts
+                      << " starts\n";
+            Report::Starts reference;
+            reference.kind = "One mpv, film alone, unpaused through its IPC";
+            reference.reference = true;
+            const ClickToSound filmSound(SignalLayout::filmBand, film.calibration);
+            for (const auto &start :
+                 MpvReference::clickToSound(film.media.path, options.mpvStarts, options.idleSeconds,
+                                            options.startPlaySeconds, options.sink)) {
+                const double ms = filmSound
+                                      .firstSounds(start.samples, start.firstSampleTime,
+                                                   {{start.at, filmStandsAt}})
+                                      .front() *
+                                  1000.0;
+                std::cerr << "    " << reference.filmMs.size() + 1 << ": film " << std::round(ms)
+                          << " ms\n";
+                reference.filmMs.push_back(ms);
+            }
+            report.addStarts(reference);
         }
         for (const auto &f : films)
             for (const auto &t : translations)

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the audible-sync benchmark and runs it under a private X
 # server and a private PulseAudio null sink, then prints the results table.
-#   scripts/bench.sh            full run (about half an hour)
+#   scripts/bench.sh            full run (about 40 minutes)
 #   scripts/bench.sh --quick    smoke run of a few minutes
+#   scripts/bench.sh --only clicktosound   click to sound alone (some 10 minutes)
 # Generated media are cached in BUILD_DIR/bench-media; the table is also written to
 # BUILD_DIR/benchmark-results.md.
 set -euo pipefail
