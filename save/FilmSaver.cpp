@@ -2,6 +2,7 @@
 #include "save/FilmSaver.h"
 
 #include "save/AudioTrackEncoder.h"
+#include "save/BackgroundEncoder.h"
 #include "save/FfmpegHandles.h"
 #include "save/PeakLimiter.h"
 #include "save/SamplePlacement.h"
@@ -108,6 +109,7 @@ private:
     void writeCopiedTranslation(double untilFilmSeconds);
     void produceMix(double untilFilmSeconds);
     void mixBlock(int64_t first, int64_t count);
+    void writeEncoded();
     void write(AVPacket &packet, int outputIndex, AVRational from);
     bool reportProgress(double filmSeconds);
 
@@ -135,8 +137,8 @@ private:
     Output m_output;
     int m_mixStream = -1;
     int m_translationStream = -1;
-    std::unique_ptr<AudioTrackEncoder> m_mixEncoder;
-    std::unique_ptr<AudioTrackEncoder> m_translationEncoder;
+    std::unique_ptr<BackgroundEncoder> m_mixEncoder;
+    std::unique_ptr<BackgroundEncoder> m_translationEncoder;
     PeakLimiter m_limiter{kChannels};
     double m_heardStart = 0.0;
     int64_t m_mixed = 0;
@@ -276,10 +278,7 @@ void Saver::openOutput()
         }
         case PlannedTrack::Source::Mix:
             m_mixStream = index;
-            m_mixEncoder = std::make_unique<AudioTrackEncoder>(
-                m_request.codec, *m_output, *out, [this](AVPacket &p) {
-                    write(p, m_mixStream, AVRational{1, kRate});
-                });
+            m_mixEncoder = std::make_unique<BackgroundEncoder>(m_request.codec, *m_output, *out);
             m_heardStart = m_mixEncoder->timing().heardStart;
             break;
         case PlannedTrack::Source::Translation:
@@ -291,10 +290,8 @@ void Saver::openOutput()
                 out->codecpar->codec_tag = 0;
                 out->time_base = in.time_base;
             } else {
-                m_translationEncoder = std::make_unique<AudioTrackEncoder>(
-                    m_request.codec, *m_output, *out, [this](AVPacket &p) {
-                        write(p, m_translationStream, AVRational{1, kRate});
-                    });
+                m_translationEncoder =
+                    std::make_unique<BackgroundEncoder>(m_request.codec, *m_output, *out);
             }
             break;
         }
@@ -423,6 +420,16 @@ void Saver::mixBlock(int64_t first, int64_t count)
         m_mixEncoder->push(limited.data(), static_cast<int64_t>(limited.size() / kChannels));
     if (m_translationEncoder)
         m_translationEncoder->push(m_translationPart.data(), count);
+    writeEncoded();
+}
+
+void Saver::writeEncoded()
+{
+    m_mixEncoder->takePackets([this](AVPacket &p) { write(p, m_mixStream, AVRational{1, kRate}); });
+    if (m_translationEncoder)
+        m_translationEncoder->takePackets([this](AVPacket &p) {
+            write(p, m_translationStream, AVRational{1, kRate});
+        });
 }
 
 void Saver::produceMix(double untilFilmSeconds)
@@ -501,6 +508,7 @@ SaveResult Saver::run()
     m_mixEncoder->finish();
     if (m_translationEncoder)
         m_translationEncoder->finish();
+    writeEncoded();
     writeCopiedTranslation(m_filmEnd);
 
     if (const int status = av_write_trailer(m_output.get()); status < 0)

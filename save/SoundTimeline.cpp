@@ -9,9 +9,10 @@
 namespace save {
 namespace {
 
-// Kernel half width at full band, in source samples, and its table's steps per sample.
+// Kernel half width at full band, in source samples, and the places between two samples it
+// is laid out for: a read is off by at most half of 1/2048 of a sample (11 ns at 44.1 kHz).
 constexpr int kHalfWidth = 16;
-constexpr int kSteps = 256;
+constexpr int kPhases = 2048;
 // A frame that starts this much later than the one before ended leaves a gap; less is the
 // jitter of millisecond time stamps.
 constexpr double kGapSeconds = 0.005;
@@ -32,15 +33,19 @@ SoundTimeline::SoundTimeline(int rate, int channels, int outputRate, double pace
     m_cutoff =
         std::min(1.0, static_cast<double>(outputRate) / (rate * std::max(pace, 1.0))) * kBand;
     m_halfWidth = static_cast<int>(std::ceil(kHalfWidth / m_cutoff));
-    m_kernelSteps = m_halfWidth * kSteps;
-    m_kernel.resize(static_cast<std::size_t>(m_kernelSteps) + 2);
-    for (int i = 0; i <= m_kernelSteps + 1; ++i) {
-        const double x = static_cast<double>(i) / kSteps;
-        const double sinc = x == 0.0 ? 1.0
-                                     : std::sin(std::numbers::pi * m_cutoff * x) /
-                                           (std::numbers::pi * m_cutoff * x);
-        const double w = x >= m_halfWidth ? 0.0 : blackman(x / m_halfWidth);
-        m_kernel[static_cast<std::size_t>(i)] = static_cast<float>(m_cutoff * sinc * w);
+    const int taps = 2 * m_halfWidth;
+    m_bank.resize(static_cast<std::size_t>(kPhases + 1) * static_cast<std::size_t>(taps));
+    for (int phase = 0; phase <= kPhases; ++phase) {
+        const double fraction = static_cast<double>(phase) / kPhases;
+        for (int t = 0; t < taps; ++t) {
+            // Tap t reads the sample this far before the place read.
+            const double x = fraction + m_halfWidth - 1 - t;
+            const double a = std::numbers::pi * m_cutoff * x;
+            const double sinc = x == 0.0 ? 1.0 : std::sin(a) / a;
+            const double w = std::fabs(x) >= m_halfWidth ? 0.0 : blackman(x / m_halfWidth);
+            m_bank[static_cast<std::size_t>(phase * taps + t)] =
+                static_cast<float>(m_cutoff * sinc * w);
+        }
     }
 }
 
@@ -104,30 +109,46 @@ void SoundTimeline::readInto(double start, double step, int64_t count, float gai
         return;
     }
 
-    float acc[8];
-    const int channels = std::min(outChannels, 8);
+    const int taps = 2 * m_halfWidth;
     for (int64_t j = 0; j < count; ++j) {
         const double position = (start + static_cast<double>(j) * step - m_origin) * m_rate -
                                 static_cast<double>(m_first);
-        const auto centre = static_cast<int64_t>(std::floor(position));
-        const int64_t from = centre - m_halfWidth + 1;
-        const int64_t to = centre + m_halfWidth; // inclusive
-        if (to < 0 || from >= held)
+        const double floor = std::floor(position);
+        const auto phase = static_cast<int>(std::lround((position - floor) * kPhases));
+        const auto centre = static_cast<int64_t>(floor);
+        const int64_t first = centre - m_halfWidth + 1;
+        const int from = static_cast<int>(std::clamp<int64_t>(-first, 0, taps));
+        const int to = static_cast<int>(std::clamp<int64_t>(held - first, 0, taps));
+        if (from >= to)
             continue;
-        std::fill(acc, acc + 8, 0.0f);
-        for (int64_t i = std::max<int64_t>(from, 0); i <= std::min(to, held - 1); ++i) {
-            const double x = std::fabs(position - static_cast<double>(i)) * kSteps;
-            const auto k = static_cast<std::size_t>(x);
-            if (k >= static_cast<std::size_t>(m_kernelSteps))
-                continue;
-            const auto frac = static_cast<float>(x - static_cast<double>(k));
-            const float w = m_kernel[k] + (m_kernel[k + 1] - m_kernel[k]) * frac;
-            const float *frame = data + i * m_channels;
-            for (int c = 0; c < m_channels && c < 8; ++c)
-                acc[c] += w * frame[c];
+        const float *w = m_bank.data() + static_cast<std::ptrdiff_t>(phase) * taps;
+        const float *x = data + first * m_channels;
+        float *o = out + j * outChannels;
+        if (m_channels == 1) {
+            // Four sums side by side: the additions need not wait on each other.
+            float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+            int t = from;
+            for (; t + 4 <= to; t += 4) {
+                s0 += w[t] * x[t];
+                s1 += w[t + 1] * x[t + 1];
+                s2 += w[t + 2] * x[t + 2];
+                s3 += w[t + 3] * x[t + 3];
+            }
+            for (; t < to; ++t)
+                s0 += w[t] * x[t];
+            const float v = gain * ((s0 + s1) + (s2 + s3));
+            for (int c = 0; c < outChannels; ++c)
+                o[c] += v;
+        } else {
+            float left = 0, right = 0;
+            for (int t = from; t < to; ++t) {
+                left += w[t] * x[2 * t];
+                right += w[t] * x[2 * t + 1];
+            }
+            o[0] += gain * left;
+            if (outChannels > 1)
+                o[1] += gain * right;
         }
-        for (int c = 0; c < channels; ++c)
-            out[j * outChannels + c] += gain * acc[sourceChannel(c)];
     }
 }
 

@@ -51,8 +51,9 @@ private:
     // Cut-off as a share of the source's band, and the kernel's half width in samples.
     double m_cutoff = 1.0;
     int m_halfWidth = 0;
-    std::vector<float> m_kernel;
-    int m_kernelSteps = 0;
+    // The kernel's weights for each of kPhases places between two samples, 2 x half width
+    // taps each: a read is then one plain dot product.
+    std::vector<float> m_bank;
 
     bool m_started = false;
     // The source's own sample grid: index 0 is heard at m_origin. m_first is the index of
