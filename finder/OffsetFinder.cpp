@@ -46,6 +46,8 @@ constexpr std::size_t kMinRunBlocks = 2;
 constexpr double kRunStretches = 24.0;
 constexpr std::size_t kMinRunStretches = 3;
 constexpr std::size_t kMinRunInliers = 2;
+// Stretches tried at each end of the film for sound to match, one after another.
+constexpr int kEndTries = 3;
 // How far the exact match of a run's stretch is looked for around its block's offset.
 constexpr double kRunMarginSeconds = 0.5;
 // What a frame of film costs that neither run takes, beyond the film time the translation
@@ -121,6 +123,7 @@ private:
                       double searchTo);
     void readEnvelopes();
     FindResult singleLine(const Rough &rough);
+    bool endsOnLine(const FindResult &line);
     std::optional<FindResult> runLines(const std::vector<Run> &runs,
                                        const std::vector<BlockMatch> &blocks, double speed);
     // Where the run at `first` offset ends and the next at `second` begins, in film seconds,
@@ -353,12 +356,20 @@ FindResult Search::run()
     const Rough rough = roughLine();
     if (rough.score < 0.0)
         return result;
-    phase(0.1, 0.75);
+    // One line for the whole film, as the stretches across it say. When every stretch is on
+    // it, and so is the sound at both ends of what the two share, no cut lies anywhere
+    // between (a cut moves the offset of all that follows it): the pair is one segment,
+    // found from a few minutes of each track.
+    phase(0.18, 0.4);
+    const FindResult single = singleLine(rough);
+    if (single.found() && single.confidence >= 1.0 && endsOnLine(single))
+        return single;
+
+    phase(0.4, 0.85);
     readEnvelopes();
 
     // Blocks over the whole film, each where the sound says, walked from the first pass's
     // minute: a translation made for another cut falls into runs of one offset.
-    phase(0.75, 0.85);
     TrackOptions track;
     track.speed = rough.speed;
     track.anchorFilm = m_searchStart + m_searchLength / 2.0;
@@ -366,7 +377,7 @@ FindResult Search::run()
     track.maxOffset = m_options.maxOffset;
     const std::vector<BlockMatch> blocks =
         trackBlocks(m_filmRises, m_translationRises, track, [&](double done) {
-            report(done);
+            report(0.8 + 0.2 * done);
             return true;
         });
     const std::vector<Run> runs = groupRuns(blocks, kRunTolerance, kMinRunBlocks);
@@ -378,7 +389,44 @@ FindResult Search::run()
         if (auto mapped = runLines(runs, blocks, rough.speed))
             return *mapped;
     }
-    return singleLine(rough);
+    report(1.0);
+    return single;
+}
+
+// Whether the first and the last stretch with sound of the film time both tracks share lie
+// on the line found.
+bool Search::endsOnLine(const FindResult &line)
+{
+    const double length = m_options.stretchSeconds;
+    const double from = std::max(0.0, -line.offset / line.speed) + 0.5;
+    const double to =
+        std::min(m_filmLength, (m_translationLength - line.offset) / line.speed) - length - 0.5;
+    if (to - from < 2.0 * length)
+        return true;
+    for (const double direction : {1.0, -1.0}) {
+        bool onLine = false;
+        for (int k = 0; k < kEndTries && !onLine; ++k) {
+            Stretch stretch;
+            stretch.filmStart = direction > 0 ? from + k * length : to - k * length;
+            stretch.film = m_film.read(stretch.filmStart, samplesIn(length + 0.1));
+            if (rms(stretch.film) < kSilence)
+                continue;
+            const double expected = line.speed * stretch.filmStart + line.offset;
+            stretch.translationStart = expected - kMarginSeconds;
+            stretch.translation = m_translation.read(
+                stretch.translationStart, samplesIn(length * line.speed + 2 * kMarginSeconds));
+            matchStretch(stretch, length, line.speed, expected - kMarginSeconds,
+                         expected + kMarginSeconds);
+            onLine = stretch.found &&
+                     std::abs(stretch.point.translation -
+                              (line.speed * stretch.point.film + line.offset)) <= kToleranceSeconds;
+            if (!onLine)
+                return false;
+        }
+        if (!onLine)
+            return false;
+    }
+    return true;
 }
 
 // The runs' exact offsets and one speed from match points inside each run, and the cuts
