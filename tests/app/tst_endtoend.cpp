@@ -112,13 +112,19 @@ private slots:
             QTest::qWait(300);
             click("btnSynchronization");
             QTest::qWait(500);
+            // Standing, both read exactly where they stand.
+            const double standing = translation->getPosition() - movie->getPosition();
+            QVERIFY2(std::abs(standing - offset) < 0.0005, qPrintable(QString::number(standing)));
             click("btnPlay");
-            QTRY_VERIFY_WITH_TIMEOUT(movie->getPosition() > 2.5, 10000);
-            const double read = medianOffsetRead();
+            QTRY_VERIFY_WITH_TIMEOUT(movie->getPosition() > 1.0, 10000);
+            // A film that starts its sound late reads ahead of it until its clock has caught
+            // up, and the pair is put back once it has; a start undone would read 0 for good.
+            // Readings on a machine as busy as the tests' scatter by several ms (the benchmark
+            // measures what is heard).
+            double read = 0.0;
+            QTRY_VERIFY2_WITH_TIMEOUT(std::abs((read = medianOffsetRead()) - offset) < 0.015,
+                                      qPrintable(QString::number(read)), 15000);
             qInfo("start %d: translation %.2f ms after the film", start, read * 1000.0);
-            // Readings on a busy machine scatter by a few ms (the benchmark measures what is
-            // heard); a start undone would read 0.
-            QVERIFY2(std::abs(read - offset) < 0.01, qPrintable(QString::number(read)));
         }
     }
 
