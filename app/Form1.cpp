@@ -12,9 +12,9 @@
 #include "sync/AutoAdjust.h"
 #include "sync/Differential.h"
 #include "sync/FullScreenFollow.h"
+#include "sync/MapFollower.h"
 #include "sync/PairStepKeeper.h"
 #include "sync/PlayerReadings.h"
-#include "sync/TranslationPlace.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -36,7 +36,8 @@ Form1::Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialo
     : QMainWindow(parent), ui(buildForm1Layout(*this, makePlayer)), CommonDialog1(makeDialog(this)),
       recentStore(std::move(recentPairs)), recentMenu(new RecentMenu(*ui.mnuRecent)),
       fileDrop(new FileDrop(*this)),
-      pairStep(new PairStepKeeper(state, *ui.MediaPlayer1, *ui.MediaPlayer2, this))
+      pairStep(new PairStepKeeper(state, *ui.MediaPlayer1, *ui.MediaPlayer2, this)),
+      mapFollower(new MapFollower(state, *ui.MediaPlayer1, *ui.MediaPlayer2, *pairStep, this))
 {
     connectHandlers();
     Form_Load();
@@ -90,7 +91,7 @@ void Form1::Form_Load()
     state.movieOpen = false;
     state.translationOpen = false;
     ui.btnFullScreen->setEnabled(false);
-    state.rememberedDifferential = 0.0;
+    state.offsetMap = OffsetMap();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -219,7 +220,9 @@ void Form1::btnPlay_Click()
     if (state.movieOpen)
         ui.MediaPlayer1->play();
     pairStep->pairStarting();
-    if (state.translationOpen)
+    mapFollower->pairStarting();
+    // Through film time a translation made for another cut lacks, it waits silent.
+    if (state.translationOpen && !mapFollower->keepsTranslationSilent())
         ui.MediaPlayer2->play();
     pairStep->pairStarted();
 }
@@ -245,6 +248,7 @@ void Form1::btnStop_Click()
         ui.MediaPlayer2->setProperty15(0.0);
     }
     pairStep->pairStopped();
+    mapFollower->pairStopped();
 }
 
 void Form1::btnFullScreen_Click()
@@ -272,7 +276,7 @@ void Form1::Timer1_Tick()
                                .arg(positionText(moviePosition - translationPosition)));
     }
 
-    ui.Label4->setText(rememberedText(state.rememberedDifferential));
+    ui.Label4->setText(rememberedText(rememberedDifferentialNow(state, movie)));
 
     if (translation.getPosition() != noPosition)
         ui.Label2->setText(currentPositionText(translation.getPosition()));
@@ -294,7 +298,12 @@ void Form1::btnRemember_Click()
     ui.Label4->setText(rememberedText(differential));
     // A player without a position leaves the old differential, which is not this pair's.
     if (hasPosition(ui.MediaPlayer1->getPosition()) && hasPosition(ui.MediaPlayer2->getPosition()))
-        recordRecentPair(differential, state.translationSpeed);
+        recordRecentPair(state.offsetMap);
+}
+
+double Form1::rememberedDifferential() const
+{
+    return rememberedDifferentialNow(state, *ui.MediaPlayer1);
 }
 
 // The check marks carry the Differential choice; exactly one of ON and OFF is checked.
@@ -307,12 +316,14 @@ void Form1::btnSynchronization_Click()
 {
     synchronize(state, differentialChoice(), *ui.MediaPlayer1, *ui.MediaPlayer2);
     pairStep->pairMoved();
+    mapFollower->reconsider();
 }
 
 void Form1::mnuRememberON_Click()
 {
     ui.mnuRememberON->setChecked(true);
     ui.mnuRememberOFF->setChecked(false);
+    mapFollower->setFollowing(true);
     updateRecentChoice();
 }
 
@@ -320,15 +331,18 @@ void Form1::mnuRememberOFF_Click()
 {
     ui.mnuRememberOFF->setChecked(true);
     ui.mnuRememberON->setChecked(false);
+    mapFollower->setFollowing(false);
     updateRecentChoice();
 }
 
 void Form1::mnuRememberDiffAs0_Click()
 {
-    const bool hadSpeed = state.translationSpeed != 1.0;
+    const bool hadSpeed = state.translationSpeed() != 1.0;
     clearDifferential(state);
     if (hadSpeed)
         playAtTranslationSpeed(state, *ui.MediaPlayer2);
+    // No cuts any more: a translation silent for one sounds again.
+    mapFollower->reconsider();
 }
 
 void Form1::mnuFindOffset_Click()
@@ -370,22 +384,27 @@ void Form1::useFoundOffset(const finder::FindResult &found)
 {
     if (!found.found())
         return;
-    const bool speedChanges = found.speed != state.translationSpeed;
-    takeFoundPlacement(state, found.offset, found.speed);
-    if (speedChanges)
-        playAtTranslationSpeed(state, *ui.MediaPlayer2);
+    takeMap(OffsetMap(found.offset, found.speed));
     pairStep->pairMoved();
-    ui.Label4->setText(rememberedText(state.rememberedDifferential));
+    ui.Label4->setText(rememberedText(rememberedDifferentialNow(state, *ui.MediaPlayer1)));
     mnuRememberON_Click();
     // Synchronization drops an offset that falls outside the translation; while the movie
     // stands where that is so (before a translation that starts later), the found offset is
     // kept and the translation left where it is, for Synchronization once the movie is on.
     const double moviePosition = ui.MediaPlayer1->getPosition();
-    const double place =
-        translationPlace(moviePosition, state.rememberedDifferential, state.translationSpeed);
+    const double place = state.offsetMap.cueAt(moviePosition).place;
     if (moviePosition >= 0.0 && place >= 0.0 && place <= ui.MediaPlayer2->getDuration())
         btnSynchronization_Click();
-    recordRecentPair(state.rememberedDifferential, state.translationSpeed);
+    recordRecentPair(state.offsetMap);
+}
+
+void Form1::takeMap(const OffsetMap &map)
+{
+    const bool speedChanges = map.speed() != state.translationSpeed();
+    takeFoundPlacement(state, map);
+    if (speedChanges)
+        playAtTranslationSpeed(state, *ui.MediaPlayer2);
+    mapFollower->reconsider();
 }
 
 // Whether Auto is on is whether Timer2 runs, and the interval is Timer2's interval; the
@@ -433,11 +452,14 @@ void Form1::Timer2_Tick()
 {
     autoAdjust(state, *ui.MediaPlayer1, *ui.MediaPlayer2);
     pairStep->pairMoved();
+    mapFollower->reconsider();
 }
 
 void Form1::MediaPlayer1_PlayStateChanged(int /*oldState*/, int newState)
 {
-    followMoviePlayState(newState, state, *ui.MediaPlayer1, *ui.MediaPlayer2);
+    // A translation silent through film time it lacks is not set going with the film.
+    if (newState != MediaPlayerControl::Playing || !mapFollower->keepsTranslationSilent())
+        followMoviePlayState(newState, state, *ui.MediaPlayer1, *ui.MediaPlayer2);
     // The follow has just set the translation going or paused it with the film.
     if (ui.MediaPlayer1->getDisplaySize() != MediaPlayerControl::FullScreen ||
         !state.translationOpen)
@@ -478,11 +500,11 @@ QList<RecentPair> Form1::recentPairs() const
     return recentStore ? recentStore->pairs() : unstoredRecentPairs;
 }
 
-void Form1::recordRecentPair(double offset, double speed)
+void Form1::recordRecentPair(const OffsetMap &map)
 {
     if (!state.movieOpen || !state.translationOpen)
         return;
-    const RecentPair pair{state.movieFileName, state.translationFileName, offset, speed,
+    const RecentPair pair{state.movieFileName, state.translationFileName, map,
                           differentialChoice() == DifferentialChoice::On};
     if (recentStore)
         recentStore->remember(pair);
@@ -498,7 +520,7 @@ void Form1::updateRecentChoice()
     const RecentPair open{state.movieFileName, state.translationFileName};
     for (const RecentPair &pair : recentPairs())
         if (pair.isSamePair(open)) {
-            recordRecentPair(pair.offset, pair.speed);
+            recordRecentPair(pair.map);
             return;
         }
 }
@@ -522,11 +544,8 @@ void Form1::mnuRecent_Choose(const RecentPair &pair)
     // An offset belongs to these two files only.
     if (!movieOpened || !translationOpened)
         return;
-    const bool speedChanges = pair.speed != state.translationSpeed;
-    takeFoundPlacement(state, pair.offset, pair.speed);
-    if (speedChanges)
-        playAtTranslationSpeed(state, *ui.MediaPlayer2);
-    ui.Label4->setText(rememberedText(pair.offset));
+    takeMap(pair.map);
+    ui.Label4->setText(rememberedText(rememberedDifferentialNow(state, *ui.MediaPlayer1)));
     // As the menu's own items set the marks.
     if (pair.differentialOn) {
         ui.mnuRememberON->setChecked(true);
@@ -535,7 +554,8 @@ void Form1::mnuRecent_Choose(const RecentPair &pair)
         ui.mnuRememberOFF->setChecked(true);
         ui.mnuRememberON->setChecked(false);
     }
-    recordRecentPair(pair.offset, pair.speed);
+    mapFollower->setFollowing(pair.differentialOn);
+    recordRecentPair(pair.map);
 }
 
 void Form1::offerToForgetRecentPair(const RecentPair &pair, const QString &missingPath)

@@ -21,6 +21,7 @@
 using OpenFileDialogMaker = std::function<std::unique_ptr<OpenFileDialog>(QWidget *owner)>;
 
 class FileDrop;
+class MapFollower;
 class PairStepKeeper;
 class RecentMenu;
 
@@ -37,6 +38,8 @@ public:
     ~Form1() override;
 
     const PlaybackState &playbackState() const { return state; }
+    // What "Remembered differential" shows now: the offset of the stretch the film is in.
+    double rememberedDifferential() const;
     // The About box while it is open, otherwise null.
     frmAbout *aboutBox() const { return About_Box.data(); }
     // The "Find from the sound" dialog while it is open, otherwise null.
@@ -60,11 +63,11 @@ public:
     // path leaves its player as it is.
     void openFiles(const QString &film, const QString &translation);
 
-    // Puts the open pair at the head of the Recent list with an offset (translation minus
-    // film) and speed found for it and the Differential choice of now; nothing unless both
-    // files are open. Remember writes through here, and so does any other way of finding
-    // the offset once its result is used.
-    void recordRecentPair(double offset, double speed = 1.0);
+    // Puts the open pair at the head of the Recent list with the map found for it (offsets,
+    // translation minus speed × film, and speed) and the Differential choice of now;
+    // nothing unless both files are open. Remember writes through here, and so does any
+    // other way of finding the offset once its result is used.
+    void recordRecentPair(const OffsetMap &map);
     // The Recent list as it stands, newest first.
     QList<RecentPair> recentPairs() const;
 
@@ -109,6 +112,9 @@ private:
     void mnuFindOffset_Click();
     void useFoundOffset(const finder::FindResult &found);
     void mnuSaveTogether_Click();
+    // A map found or kept for the open pair, taken whole: its speed set going, and its cuts
+    // followed where the film is.
+    void takeMap(const OffsetMap &map);
 
     void mnuAutoON_Click();
     void mnuAutoOFF_Click();
@@ -138,6 +144,8 @@ private:
     FileDrop *fileDrop = nullptr;
     // Keeps the pair in step across Play, Pause and Stop.
     PairStepKeeper *pairStep = nullptr;
+    // Moves the translation at a map's cuts and keeps it silent through what it lacks.
+    MapFollower *mapFollower = nullptr;
     QPointer<FindOffsetDialog> Find_Dialog;
     QPointer<SaveTogetherDialog> Save_Dialog;
 };

@@ -4,6 +4,7 @@
 #include "app/PositionText.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -32,10 +33,14 @@ QString recentItemCaption(int index, const RecentPair &pair)
                       menuText(QFileInfo(pair.movieFileName).fileName()) + QStringLiteral(" + ") +
                       menuText(QFileInfo(pair.translationFileName).fileName()) +
                       QStringLiteral(", ") +
-                      //: An offset in seconds.
-                      RecentMenu::tr("%1 s").arg(positionText(pair.offset));
-    if (pair.speed != 1.0)
-        caption += QStringLiteral(" × ") + positionText(pair.speed);
+                      //: An offset in seconds: the film's first stretch's where it has cuts.
+                      RecentMenu::tr("%1 s").arg(positionText(pair.map.offsetAt(0.0)));
+    if (pair.map.speed() != 1.0)
+        caption += QStringLiteral(" × ") + positionText(pair.map.speed());
+    if (pair.map.hasCuts())
+        caption += RecentMenu::tr(", %n cut(s)", nullptr,
+                                  static_cast<int>(pair.map.segments().size()) - 1 +
+                                      (pair.map.segments().front().filmStart > 0.0));
     return caption;
 }
 

@@ -25,8 +25,8 @@ QString suggestedOutput(const QString &film, const QString &translation)
 
 OffsetMap windowPlacement(const PlaybackState &state, DifferentialChoice choice)
 {
-    const double offset = choice == DifferentialChoice::On ? state.rememberedDifferential : 0.0;
-    return OffsetMap(offset, state.translationSpeed);
+    return choice == DifferentialChoice::On ? state.offsetMap
+                                            : OffsetMap(0.0, state.translationSpeed());
 }
 
 std::optional<int> secondsLeft(double elapsedSeconds, double done)

@@ -15,8 +15,9 @@ namespace SaveTogetherPlan {
 // as Matroska ("Night.avi" and "Night rus.mp3" give "Night + Night rus.mkv").
 QString suggestedOutput(const QString &film, const QString &translation);
 
-// Where the window places the translation now: the remembered differential under
-// Differential ON, none under OFF, at the translation's speed.
+// Where the window places the translation now: the map it follows under Differential ON
+// (one remembered differential, or an offset per stretch of a translation made for another
+// cut), no offset under OFF, at the translation's speed.
 OffsetMap windowPlacement(const PlaybackState &state, DifferentialChoice choice);
 
 // Seconds left at the pace so far; nothing until there is a pace to tell.

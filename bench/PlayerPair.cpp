@@ -42,7 +42,7 @@ PlayerPair::PlayerPair(QWidget *parent)
         const double at = SinkRecorder::steadyNow();
         autoAdjust(state_, *movie_, *translation_);
         keeper_->pairMoved();
-        logPlacement(at, state_.rememberedDifferential);
+        logPlacement(at, rememberedDifferentialNow(state_, *movie_));
     });
     connect(movie_, &MediaPlayerControl::playStateChanged, this, [this](int, int newState) {
         followMoviePlayState(newState, state_, *movie_, *translation_);
@@ -56,7 +56,7 @@ PlayerPair::PlayerPair(QWidget *parent)
     connect(movie_, &MediaPlayerControl::positionChanged, this, [this](double, double) {
         if (movie_->getDisplaySize() == MediaPlayerControl::FullScreen && state_.translationOpen)
             logPlacement(SinkRecorder::steadyNow(), differentialChoice_ == DifferentialChoice::On
-                                                        ? state_.rememberedDifferential
+                                                        ? rememberedDifferentialNow(state_, *movie_)
                                                         : 0.0);
         followMoviePosition(state_, differentialChoice_, *movie_, *translation_);
         if (movie_->getDisplaySize() == MediaPlayerControl::FullScreen)
@@ -168,7 +168,7 @@ void PlayerPair::synchronizeWithDifferential()
     synchronize(state_, differentialChoice_, *movie_, *translation_);
     keeper_->pairMoved();
     // Synchronization may have dropped an offset that fell outside the translation.
-    logPlacement(at, state_.rememberedDifferential);
+    logPlacement(at, rememberedDifferentialNow(state_, *movie_));
 }
 
 void PlayerPair::startAuto(int seconds)

@@ -53,7 +53,7 @@ public:
 
     const std::vector<PlacementAnalysis::Placement> &placements() const { return placements_; }
     const std::vector<PlacementAnalysis::Reading> &readings() const { return readings_; }
-    double differential() const { return state_.rememberedDifferential; }
+    double differential() const { return rememberedDifferentialNow(state_, *movie_); }
     // What both players read now: film, translation.
     std::pair<double, double> positions() const;
 

@@ -74,6 +74,27 @@ std::optional<double> OffsetMap::nextChange(double film) const
     return std::nullopt;
 }
 
+TranslationCue OffsetMap::cueAt(double film) const
+{
+    return cueFrom(film, film);
+}
+
+TranslationCue OffsetMap::cueFrom(double boundary, double film) const
+{
+    const double from = std::max(boundary, film);
+    if (const auto i = segmentAt(from))
+        return {m_speed * film + m_segments[*i].offset, false};
+    // The next stretch's first moment: where the translation goes on.
+    const double resume = nextChange(from).value_or(from);
+    return {m_speed * resume + offsetAt(from), true};
+}
+
+OffsetMap OffsetMap::rememberedAt(double film, double offsetHeard) const
+{
+    const auto i = segmentAt(film);
+    return i ? shifted(offsetHeard - m_segments[*i].offset) : *this;
+}
+
 OffsetMap OffsetMap::shifted(double delta) const
 {
     OffsetMap moved = *this;

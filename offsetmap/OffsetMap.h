@@ -2,6 +2,7 @@
 #pragma once
 
 #include "offsetmap/OffsetSegment.h"
+#include "offsetmap/TranslationCue.h"
 
 #include <cstddef>
 #include <optional>
@@ -32,6 +33,10 @@ public:
     const std::vector<OffsetSegment> &segments() const { return m_segments; }
     // One offset for the whole film: every rule then places as with a plain offset.
     bool isSingle() const { return m_segments.size() == 1; }
+    // Whether the translation changes course anywhere in the film: more than one stretch, or
+    // film time at its beginning that the translation lacks. Without cuts every rule places
+    // as with a plain offset and speed.
+    bool hasCuts() const { return !isSingle() || m_segments.front().filmStart > 0.0; }
 
     // The stretch that holds this film position, or nothing where the translation lacks the
     // film's material.
@@ -45,8 +50,20 @@ public:
     // stretch that holds it, or the start of the next one after a gap.
     std::optional<double> nextChange(double film) const;
 
+    // What the translation does at this film position: where it sounds, or, in film time it
+    // lacks, that it is silent and where it waits for the next stretch.
+    TranslationCue cueAt(double film) const;
+    // The same for the course that holds from `boundary` on, placed at `film`: a look at a
+    // boundary may read the film a hair before it, and the move is the boundary's all the
+    // same.
+    TranslationCue cueFrom(double boundary, double film) const;
+
     // Every offset moved by the same amount: a correction by ear keeps the cuts.
     OffsetMap shifted(double delta) const;
+    // Remember at this film position, with the offset heard there (translation minus speed x
+    // film): every offset moved so that the stretch the film is in gets it. In film time the
+    // translation lacks nothing was heard to measure, and the map stays as it is.
+    OffsetMap rememberedAt(double film, double offsetHeard) const;
 
     bool operator==(const OffsetMap &) const = default;
 

@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "offsetmap/OffsetMap.h"
+
 #include <QString>
 
 // A film and its translation as the viewer last had them in step: the translation's place
-// is speed × film position + offset, and whether "Synchronization" and the full-screen
-// follow used the offset (Differential ON).
+// is speed × film position + the offset of the stretch the film is in (one offset for the
+// whole film unless the translation was made for another cut), and whether
+// "Synchronization" and the full-screen follow used the offset (Differential ON).
 struct RecentPair {
     QString movieFileName;
     QString translationFileName;
-    // Seconds, translation minus film, as Remember stores it.
-    double offset = 0.0;
-    // How fast the translation runs against the film; 1 unless a speed was found for it.
-    double speed = 1.0;
+    // Offsets in seconds, translation minus speed × film, as Remember stores them; the speed
+    // is how fast the translation runs against the film, 1 unless a speed was found for it.
+    OffsetMap map{};
     bool differentialOn = false;
 
     // The same two files, whatever was remembered for them.

@@ -3,7 +3,11 @@
 
 #include "recent/RecentPairs.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 const QString arrayName = QStringLiteral("RecentPairs");
@@ -12,6 +16,9 @@ const QString translationKey = QStringLiteral("translation");
 const QString offsetKey = QStringLiteral("offset");
 const QString speedKey = QStringLiteral("speed");
 const QString differentialOnKey = QStringLiteral("differentialOn");
+// Only for a map with cuts: "start end offset" per stretch, separated by ";". The offset
+// beside it is the longest stretch's, which is what a Voxtandem that knows no cuts takes.
+const QString cutsKey = QStringLiteral("cuts");
 
 // A hand-edited or damaged entry must not turn into a wild placement.
 double finiteOr(const QVariant &value, double fallback)
@@ -19,6 +26,53 @@ double finiteOr(const QVariant &value, double fallback)
     bool ok = false;
     const double number = value.toDouble(&ok);
     return ok && std::isfinite(number) ? number : fallback;
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+QString cutsText(const OffsetMap &map)
+{
+    QStringList stretches;
+    for (const OffsetSegment &s : map.segments())
+        stretches << number(s.filmStart) + QLatin1Char(' ') + number(s.filmEnd) + QLatin1Char(' ') +
+                         number(s.offset);
+    return stretches.join(QLatin1Char(';'));
+}
+
+// Nothing when any part of it is not three finite numbers: the plain offset then holds.
+std::optional<std::vector<OffsetSegment>> readCuts(const QString &text)
+{
+    std::vector<OffsetSegment> segments;
+    for (const QString &stretch : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = stretch.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() != 3)
+            return std::nullopt;
+        double values[3];
+        for (int i = 0; i < 3; ++i) {
+            bool ok = false;
+            values[i] = parts.at(i).toDouble(&ok);
+            // Open ends are written as the huge numbers they are; infinity is not one.
+            if (!ok || std::isnan(values[i]) || std::isinf(values[i]))
+                return std::nullopt;
+        }
+        segments.push_back({values[0], values[1], values[2]});
+    }
+    if (segments.empty())
+        return std::nullopt;
+    return segments;
+}
+
+double longestOffset(const OffsetMap &map)
+{
+    const auto &segments = map.segments();
+    return std::max_element(segments.begin(), segments.end(),
+                            [](const OffsetSegment &a, const OffsetSegment &b) {
+                                return a.filmEnd - a.filmStart < b.filmEnd - b.filmStart;
+                            })
+        ->offset;
 }
 } // namespace
 
@@ -38,9 +92,12 @@ QList<RecentPair> RecentPairsStore::pairs() const
         RecentPair pair;
         pair.movieFileName = m_settings->value(movieKey).toString();
         pair.translationFileName = m_settings->value(translationKey).toString();
-        pair.offset = finiteOr(m_settings->value(offsetKey), 0.0);
-        const double speed = finiteOr(m_settings->value(speedKey), 1.0);
-        pair.speed = speed > 0.0 ? speed : 1.0;
+        const double offset = finiteOr(m_settings->value(offsetKey), 0.0);
+        double speed = finiteOr(m_settings->value(speedKey), 1.0);
+        speed = speed > 0.0 ? speed : 1.0;
+        // Entries written before maps had cuts have none.
+        const auto cuts = readCuts(m_settings->value(cutsKey).toString());
+        pair.map = cuts ? OffsetMap(*cuts, speed) : OffsetMap(offset, speed);
         pair.differentialOn = m_settings->value(differentialOnKey, false).toBool();
         if (!pair.movieFileName.isEmpty() && !pair.translationFileName.isEmpty())
             result.append(pair);
@@ -74,8 +131,10 @@ void RecentPairsStore::write(const QList<RecentPair> &pairs)
         const RecentPair &pair = pairs.at(i);
         m_settings->setValue(movieKey, pair.movieFileName);
         m_settings->setValue(translationKey, pair.translationFileName);
-        m_settings->setValue(offsetKey, pair.offset);
-        m_settings->setValue(speedKey, pair.speed);
+        m_settings->setValue(offsetKey, longestOffset(pair.map));
+        m_settings->setValue(speedKey, pair.map.speed());
+        if (pair.map.hasCuts())
+            m_settings->setValue(cutsKey, cutsText(pair.map));
         m_settings->setValue(differentialOnKey, pair.differentialOn);
     }
     m_settings->endArray();

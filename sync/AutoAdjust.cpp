@@ -4,7 +4,6 @@
 #include "player/MediaPlayerControl.h"
 #include "sync/PlaybackState.h"
 #include "sync/PlayerReadings.h"
-#include "sync/TranslationPlace.h"
 
 #include <algorithm>
 
@@ -20,6 +19,5 @@ void autoAdjust(const PlaybackState &state, const MediaPlayerControl &movie,
         return;
     const double moviePosition = movie.getPosition();
     if (hasPosition(moviePosition))
-        translation.setPosition(
-            translationPlace(moviePosition, state.rememberedDifferential, state.translationSpeed));
+        translation.setPosition(state.offsetMap.cueAt(moviePosition).place);
 }

@@ -12,7 +12,8 @@ class MediaPlayerControl;
 // The time between ticks for "Every 1/2/3 sec"; other values are taken as the nearest.
 std::chrono::milliseconds autoInterval(int everySeconds);
 
-// One tick: the movie's position plus the stored differential, whatever the Differential
-// menu says and without a range check; nothing while the movie has no position.
+// One tick: the movie's position plus the stored differential (the offset of the stretch the
+// movie is in), whatever the Differential menu says and without a range check; nothing
+// while the movie has no position.
 void autoAdjust(const PlaybackState &state, const MediaPlayerControl &movie,
                 MediaPlayerControl &translation);

@@ -11,9 +11,12 @@ double rememberDifferential(PlaybackState &state, const MediaPlayerControl &movi
 {
     const double moviePosition = movie.getPosition();
     const double translationPosition = translation.getPosition();
-    if (hasPosition(moviePosition) && hasPosition(translationPosition))
-        state.rememberedDifferential = translationPosition - state.translationSpeed * moviePosition;
-    return state.rememberedDifferential;
+    if (!hasPosition(moviePosition) || !hasPosition(translationPosition))
+        return state.rememberedDifferential(moviePosition);
+    // With cuts every stretch moves by the same amount: a correction by ear keeps them.
+    state.offsetMap = state.offsetMap.rememberedAt(
+        moviePosition, translationPosition - state.translationSpeed() * moviePosition);
+    return state.rememberedDifferential(moviePosition);
 }
 
 void synchronize(PlaybackState &state, DifferentialChoice choice, const MediaPlayerControl &movie,
@@ -31,40 +34,42 @@ void synchronize(PlaybackState &state, DifferentialChoice choice, const MediaPla
         const double forStart = movie.getPosition();
         if (!hasPosition(forStart))
             return;
-        const bool beforeStart =
-            translationPlace(forStart, state.rememberedDifferential, state.translationSpeed) < 0.0;
+        const bool beforeStart = state.offsetMap.cueAt(forStart).place < 0.0;
         const double forEnd = movie.getPosition();
         if (!hasPosition(forEnd))
             return;
-        const bool pastEnd = translationPlace(forEnd, state.rememberedDifferential,
-                                              state.translationSpeed) > duration;
+        const bool pastEnd = state.offsetMap.cueAt(forEnd).place > duration;
         const double moviePosition = movie.getPosition();
         if (!hasPosition(moviePosition))
             return;
+        // Cuts and all: a map that puts the translation outside itself is not this pair's.
         if (beforeStart || pastEnd)
-            state.rememberedDifferential = 0.0;
-        translation.setPosition(
-            translationPlace(moviePosition, state.rememberedDifferential, state.translationSpeed));
+            state.offsetMap = OffsetMap(0.0, state.translationSpeed());
+        translation.setPosition(state.offsetMap.cueAt(moviePosition).place);
     } else {
         const double moviePosition = movie.getPosition();
         if (hasPosition(moviePosition))
-            translation.setPosition(translationPlace(moviePosition, 0.0, state.translationSpeed));
+            translation.setPosition(translationPlace(moviePosition, 0.0, state.translationSpeed()));
     }
+}
+
+double rememberedDifferentialNow(const PlaybackState &state, const MediaPlayerControl &movie)
+{
+    // One offset for the whole movie needs no position, and asks for none.
+    return state.rememberedDifferential(state.offsetMap.hasCuts() ? movie.getPosition() : 0.0);
 }
 
 void clearDifferential(PlaybackState &state)
 {
-    state.rememberedDifferential = 0.0;
-    state.translationSpeed = 1.0;
+    state.offsetMap = OffsetMap();
 }
 
-void takeFoundPlacement(PlaybackState &state, double differential, double speed)
+void takeFoundPlacement(PlaybackState &state, const OffsetMap &map)
 {
-    state.rememberedDifferential = differential;
-    state.translationSpeed = speed;
+    state.offsetMap = map;
 }
 
 void playAtTranslationSpeed(const PlaybackState &state, MediaPlayerControl &translation)
 {
-    translation.setSpeed(state.translationSpeed);
+    translation.setSpeed(state.translationSpeed());
 }

@@ -38,10 +38,10 @@ void followMovedMovie(const PlaybackState &state, DifferentialChoice choice,
 {
     if (!state.translationOpen)
         return;
-    const double differential =
-        choice == DifferentialChoice::On ? state.rememberedDifferential : 0.0;
     const double moviePosition = movie.getPosition();
-    if (hasPosition(moviePosition))
-        translation.setPosition(
-            translationPlace(moviePosition, differential, state.translationSpeed));
+    if (!hasPosition(moviePosition))
+        return;
+    translation.setPosition(choice == DifferentialChoice::On
+                                ? state.offsetMap.cueAt(moviePosition).place
+                                : translationPlace(moviePosition, 0.0, state.translationSpeed()));
 }

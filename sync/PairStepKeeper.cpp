@@ -72,7 +72,7 @@ std::optional<double> PairStepKeeper::startingPlaceRead() const
     const double translation = m_translation.getPosition();
     if (!hasPosition(movie) || !hasPosition(translation))
         return std::nullopt;
-    return m_step.startingPlace(movie, translation, m_state.translationSpeed);
+    return m_step.startingPlace(movie, translation, m_state.translationSpeed());
 }
 
 void PairStepKeeper::placeTranslation(double seconds)
@@ -88,7 +88,7 @@ std::optional<double> PairStepKeeper::standingOffsetRead() const
     const double translation = m_translation.getPosition();
     if (!hasPosition(movie) || !hasPosition(translation))
         return std::nullopt;
-    return PairStep::standingOffset(movie, translation, m_state.translationSpeed);
+    return PairStep::standingOffset(movie, translation, m_state.translationSpeed());
 }
 
 void PairStepKeeper::pairStarting()
@@ -144,7 +144,7 @@ std::optional<double> PairStepKeeper::placedOffsetRead() const
     const double translation = m_translation.getPosition();
     if (!hasPosition(movie) || !hasPosition(translation))
         return std::nullopt;
-    return translation - translationPlace(movie, 0.0, m_state.translationSpeed);
+    return translation - translationPlace(movie, 0.0, m_state.translationSpeed());
 }
 
 void PairStepKeeper::pairOpened()
@@ -177,14 +177,14 @@ void PairStepKeeper::onLook()
     const bool bothPlaying = m_movieState == MediaPlayerControl::Playing &&
                              m_translationState == MediaPlayerControl::Playing;
     if (bothPlaying && read &&
-        m_step.soundsStand(movie, translation, m_state.translationSpeed, now())) {
+        m_step.soundsStand(movie, translation, m_state.translationSpeed(), now())) {
         scheduleLook();
         return;
     }
     const double offset =
-        read ? translation - translationPlace(movie, 0.0, m_state.translationSpeed) : 0.0;
+        read ? translation - translationPlace(movie, 0.0, m_state.translationSpeed()) : 0.0;
     if (const auto placeAt = m_step.look(offset, bothPlaying && read, now()))
-        placeTranslation(translationPlace(movie, *placeAt, m_state.translationSpeed));
+        placeTranslation(translationPlace(movie, *placeAt, m_state.translationSpeed()));
     scheduleLook();
 }
 

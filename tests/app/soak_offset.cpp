@@ -140,7 +140,7 @@ int main(int argc, char **argv)
         translation->setPosition(movie->getPosition() - 3.0);
         QTest::qWait(700);
         click(form, "btnRemember");
-        const double remembered = form.playbackState().rememberedDifferential;
+        const double remembered = form.rememberedDifferential();
         readings.clear();
         poll.start(2);
         const qint64 syncOff = clock.elapsed();
@@ -164,7 +164,7 @@ int main(int argc, char **argv)
         QTest::qWait(900);
         poll.stop();
         watch.stop();
-        const double kept = form.playbackState().rememberedDifferential;
+        const double kept = form.rememberedDifferential();
         const double offset = translation->getPosition() - movie->getPosition();
         const bool keptOffset = kept == remembered;
         const bool placed = std::abs(offset - remembered) < 0.05;

@@ -235,7 +235,7 @@ private slots:
         translation->setPosition(13.0);
         QTest::qWait(300);
         click("btnRemember");
-        const double remembered = form->playbackState().rememberedDifferential;
+        const double remembered = form->rememberedDifferential();
         QVERIFY2(std::abs(remembered - 3.0) < 0.05, qPrintable(QString::number(remembered)));
         form->findChild<QAction *>(differentialOn ? "mnuRememberON" : "mnuRememberOFF")->trigger();
         QTRY_VERIFY(property("CanSeek").toBool());

@@ -73,7 +73,7 @@ private slots:
         translation->setPosition(movie->getPosition() + 3.0);
         QTest::qWait(800);
         click("btnRemember");
-        const double remembered = form->playbackState().rememberedDifferential;
+        const double remembered = form->rememberedDifferential();
         const double movieAtRemember = movie->getPosition();
         QVERIFY2(std::abs(remembered - 3.0) < 0.3, qPrintable(QString::number(remembered)));
 
@@ -99,11 +99,11 @@ private slots:
     {
         constexpr double offset = 0.03;
         action("mnuRememberON")->trigger();
-        form->recordRecentPair(offset);
+        form->recordRecentPair(OffsetMap(offset));
         action("mnuRecent1")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(movie->getDuration() > 30.0 && translation->getDuration() > 30.0,
                                  10000);
-        QCOMPARE(form->playbackState().rememberedDifferential, offset);
+        QCOMPARE(form->rememberedDifferential(), offset);
         for (int start = 0; start < 2; ++start) {
             if (start == 1) {
                 click("btnStop");
@@ -137,7 +137,7 @@ private slots:
         translation->setPosition(movie->getPosition() + 2.0);
         QTest::qWait(500);
         click("btnRemember");
-        const double remembered = form->playbackState().rememberedDifferential;
+        const double remembered = form->rememberedDifferential();
         action("mnuRememberON")->trigger();
         QSignalSpy translationStates(translation, &MediaPlayerControl::playStateChanged);
 

@@ -124,12 +124,12 @@ private slots:
         log.clear();
         QTest::mouseClick(useIt, Qt::LeftButton);
         QTRY_VERIFY(!form->findOffsetDialog());
-        QCOMPARE(form->playbackState().rememberedDifferential, offset);
+        QCOMPARE(form->rememberedDifferential(), offset);
         QCOMPARE(label("Label4")->text(),
                  QStringLiteral("Remembered differential: ") + positionText(offset));
         QVERIFY(action("mnuRememberON")->isChecked());
         QVERIFY(!action("mnuRememberOFF")->isChecked());
-        QCOMPARE(form->playbackState().translationSpeed, foundSpeed);
+        QCOMPARE(form->playbackState().translationSpeed(), foundSpeed);
         QCOMPARE(log.contains(QStringLiteral("translation.setSpeed(%1)").arg(foundSpeed)), pal);
         QVERIFY2(log.contains(
                      QStringLiteral("translation.setPosition(%1)").arg(foundSpeed * 10.0 + offset)),
@@ -137,13 +137,12 @@ private slots:
         // The pair goes to the Recent list with what was found, as Remember would write it.
         const QList<RecentPair> stored = recent->pairs();
         QVERIFY(!stored.isEmpty());
-        QCOMPARE(stored.first().offset, offset);
-        QCOMPARE(stored.first().speed, foundSpeed);
+        QCOMPARE(stored.first().map, OffsetMap(offset, foundSpeed));
 
         // Differential = 0 takes the speed back to the translation's own.
         log.clear();
         action("mnuRememberDiffAs0")->trigger();
-        QCOMPARE(form->playbackState().translationSpeed, 1.0);
+        QCOMPARE(form->playbackState().translationSpeed(), 1.0);
         QCOMPARE(log.contains(QStringLiteral("translation.setSpeed(1)")), pal);
     }
 
@@ -240,7 +239,7 @@ private:
 
     void expectNothingChanged()
     {
-        QCOMPARE(form->playbackState().rememberedDifferential, 0.0);
+        QCOMPARE(form->rememberedDifferential(), 0.0);
         QVERIFY(!action("mnuRememberON")->isChecked());
         QVERIFY(action("mnuRememberOFF")->isChecked());
         QVERIFY2(!log.join(' ').contains(QStringLiteral("setPosition")), qPrintable(log.join(' ')));

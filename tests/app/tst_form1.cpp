@@ -166,7 +166,7 @@ private slots:
             QVERIFY(control<QLineEdit>(name)->text().isEmpty());
             QVERIFY(!control<QLineEdit>(name)->isEnabled());
         }
-        QCOMPARE(form->playbackState().rememberedDifferential, 0.0);
+        QCOMPARE(form->rememberedDifferential(), 0.0);
         QVERIFY(!form->playbackState().movieOpen && !form->playbackState().translationOpen);
 
         auto *timer1 = control<QTimer>("Timer1");
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(control<QLineEdit>("Text1")->text(), QStringLiteral("/films/other.vob"));
         QCOMPARE(form->playbackState().movieFileName, QStringLiteral("/films/other.vob"));
         QCOMPARE(log, QStringList{"movie.open(/films/other.vob)"});
-        QCOMPARE(form->playbackState().rememberedDifferential, -2.5);
+        QCOMPARE(form->rememberedDifferential(), -2.5);
         QVERIFY(form->playbackState().movieOpen && form->playbackState().translationOpen);
         QVERIFY(allEnabled(twoFileButtons));
         QCOMPARE(control<QLineEdit>("Text2")->text(), QStringLiteral("/films/t.mp3"));
@@ -549,9 +549,9 @@ private slots:
         } else {
             action("mnuRememberON")->trigger();
             if (how.startsWith(QLatin1String("a Recent"))) {
-                form->recordRecentPair(offset);
+                form->recordRecentPair(OffsetMap(offset));
                 action("mnuRecent1")->trigger();
-                QCOMPARE(form->playbackState().rememberedDifferential, offset);
+                QCOMPARE(form->rememberedDifferential(), offset);
             }
             click("btnSynchronization");
         }
@@ -653,7 +653,7 @@ private slots:
         click("btnRemember");
         QCOMPARE(control<QLabel>("Label4")->text(),
                  QStringLiteral("Remembered differential: -2.5"));
-        QCOMPARE(form->playbackState().rememberedDifferential, -2.5);
+        QCOMPARE(form->rememberedDifferential(), -2.5);
         tickDisplay();
         QCOMPARE(control<QLabel>("Label3")->text(),
                  QStringLiteral("Differential between movie and translation: 2.5"));

@@ -53,15 +53,15 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<RecentPair>("pair");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("first") << 0 << RecentPair{"/f/film.mkv", "/f/dub.mp3", -2.5}
+        QTest::newRow("first") << 0 << RecentPair{"/f/film.mkv", "/f/dub.mp3", OffsetMap(-2.5)}
                                << "&1 film.mkv + dub.mp3, -2.5 s";
-        QTest::newRow("tenth") << 9 << RecentPair{"/f/a.avi", "/g/b.wav", 3.0}
+        QTest::newRow("tenth") << 9 << RecentPair{"/f/a.avi", "/g/b.wav", OffsetMap(3.0)}
                                << "1&0 a.avi + b.wav, 3 s";
         QTest::newRow("an ampersand is no access key")
-            << 1 << RecentPair{"/f/Tom & Jerry.avi", "/f/T&J.mp3", 0.0}
+            << 1 << RecentPair{"/f/Tom & Jerry.avi", "/f/T&J.mp3", OffsetMap(0.0)}
             << "&2 Tom && Jerry.avi + T&&J.mp3, 0 s";
         QTest::newRow("a speed found for the pair")
-            << 2 << RecentPair{"/f/a.avi", "/f/b.mp3", 1.5, 1.001}
+            << 2 << RecentPair{"/f/a.avi", "/f/b.mp3", OffsetMap(1.5, 1.001)}
             << "&3 a.avi + b.mp3, 1.5 s × 1.001";
     }
 
@@ -77,14 +77,14 @@ private slots:
     // nothing restored, until the viewer picks an entry.
     void aFreshStartRestoresNothing()
     {
-        store().remember({film1, dub1, -2.5, 1.0, true});
-        store().remember({film2, dub2, 4.0, 1.0, false});
+        store().remember({film1, dub1, OffsetMap(-2.5, 1.0), true});
+        store().remember({film2, dub2, OffsetMap(4.0, 1.0), false});
         makeForm();
         QVERIFY(log.isEmpty());
         QVERIFY(control<QLineEdit>("Text1")->text().isEmpty());
         QVERIFY(control<QLineEdit>("Text2")->text().isEmpty());
         QVERIFY(!form->playbackState().movieOpen && !form->playbackState().translationOpen);
-        QCOMPARE(form->playbackState().rememberedDifferential, 0.0);
+        QCOMPARE(form->rememberedDifferential(), 0.0);
         QVERIFY(!action("mnuRememberON")->isChecked());
         QVERIFY(action("mnuRememberOFF")->isChecked());
         QVERIFY(!control<QPushButton>("btnPlay")->isEnabled());
@@ -121,8 +121,8 @@ private slots:
 
         const QList<RecentPair> stored = store().pairs();
         QCOMPARE(stored.size(), 2);
-        QCOMPARE(stored.at(0), (RecentPair{film2, dub2, 1.0, 1.0, true}));
-        QCOMPARE(stored.at(1), (RecentPair{film1, dub1, -2.5, 1.0, true}));
+        QCOMPARE(stored.at(0), (RecentPair{film2, dub2, OffsetMap(1.0, 1.0), true}));
+        QCOMPARE(stored.at(1), (RecentPair{film1, dub1, OffsetMap(-2.5, 1.0), true}));
     }
 
     // ON or OFF chosen for a pair never remembered writes nothing, nor does a Remember
@@ -154,8 +154,8 @@ private slots:
     {
         QFETCH(bool, differentialOn);
         QFETCH(double, speed);
-        store().remember({film1, dub1, -2.5, speed, differentialOn});
-        store().remember({film2, dub2, 4.0, 1.0, !differentialOn});
+        store().remember({film1, dub1, OffsetMap(-2.5, speed), differentialOn});
+        store().remember({film2, dub2, OffsetMap(4.0, 1.0), !differentialOn});
         makeForm();
 
         QTest::keyClick(form.get(), Qt::Key_R, Qt::AltModifier);
@@ -167,7 +167,7 @@ private slots:
         if (speed != 1.0)
             expected << QStringLiteral("translation.setSpeed(%1)").arg(speed);
         QCOMPARE(log, expected);
-        QCOMPARE(form->playbackState().translationSpeed, speed);
+        QCOMPARE(form->playbackState().translationSpeed(), speed);
         QCOMPARE(control<QLineEdit>("Text1")->text(), film1);
         QCOMPARE(control<QLineEdit>("Text2")->text(), dub1);
         QCOMPARE(form->playbackState().movieFileName, film1);
@@ -175,7 +175,7 @@ private slots:
         for (const char *name : {"btnPlay", "btnPause", "btnStop", "btnRemember",
                                  "btnSynchronization", "btnFullScreen"})
             QVERIFY2(control<QPushButton>(name)->isEnabled(), name);
-        QCOMPARE(form->playbackState().rememberedDifferential, -2.5);
+        QCOMPARE(form->rememberedDifferential(), -2.5);
         QCOMPARE(control<QLabel>("Label4")->text(),
                  QStringLiteral("Remembered differential: -2.5"));
         QCOMPARE(action("mnuRememberON")->isChecked(), differentialOn);
@@ -189,14 +189,14 @@ private slots:
     // from the list is laid on whatever else is open.
     void aFileThePlayerRefusesRestoresNoOffset()
     {
-        store().remember({film1, dub1, -2.5, 1.0, true});
+        store().remember({film1, dub1, OffsetMap(-2.5, 1.0), true});
         makeForm();
         translation->openSucceeds = false;
         action("mnuRecent1")->trigger();
         QCOMPARE(control<QLineEdit>("Text2")->text(), dub1);
         QVERIFY(form->playbackState().movieOpen);
         QVERIFY(!form->playbackState().translationOpen);
-        QCOMPARE(form->playbackState().rememberedDifferential, 0.0);
+        QCOMPARE(form->rememberedDifferential(), 0.0);
         QVERIFY(action("mnuRememberOFF")->isChecked());
     }
 
@@ -213,9 +213,10 @@ private slots:
         QFETCH(bool, missingIsTheFilm);
         QFETCH(bool, remove);
         const QString gone = dir.filePath("gone");
-        const RecentPair broken = missingIsTheFilm ? RecentPair{gone + "/film.avi", dub1, 1.0}
-                                                   : RecentPair{film1, gone + "/dub.mp3", 1.0};
-        store().remember({film2, dub2, 4.0});
+        const RecentPair broken = missingIsTheFilm
+                                      ? RecentPair{gone + "/film.avi", dub1, OffsetMap(1.0)}
+                                      : RecentPair{film1, gone + "/dub.mp3", OffsetMap(1.0)};
+        store().remember({film2, dub2, OffsetMap(4.0)});
         store().remember(broken);
         makeForm();
         action("mnuRecent1")->trigger();
@@ -242,7 +243,7 @@ private slots:
 
     void clearTheList()
     {
-        store().remember({film1, dub1, -2.5});
+        store().remember({film1, dub1, OffsetMap(-2.5)});
         makeForm();
         action("mnuRecentClear")->trigger();
         QCOMPARE(menuCaptions(), QStringList({"No recent pairs"}));

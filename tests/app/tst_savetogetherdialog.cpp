@@ -48,12 +48,15 @@ private slots:
         QCOMPARE(SaveTogetherPlan::suggestedOutput(film, translation), offered);
 
         PlaybackState state;
-        state.rememberedDifferential = 2.5;
-        state.translationSpeed = 0.96;
+        state.offsetMap = OffsetMap(2.5, 0.96);
         QCOMPARE(SaveTogetherPlan::windowPlacement(state, DifferentialChoice::On),
                  OffsetMap(2.5, 0.96));
         QCOMPARE(SaveTogetherPlan::windowPlacement(state, DifferentialChoice::Off),
                  OffsetMap(0.0, 0.96));
+        // A translation made for another cut is saved with its cuts.
+        const OffsetMap cuts({{0.0, 100.0, 2.0}, {130.0, 300.0, -28.0}}, 0.96);
+        state.offsetMap = cuts;
+        QCOMPARE(SaveTogetherPlan::windowPlacement(state, DifferentialChoice::On), cuts);
 
         QVERIFY(!SaveTogetherPlan::secondsLeft(0.5, 0.2));
         QVERIFY(!SaveTogetherPlan::secondsLeft(10.0, 0.001));

@@ -5,6 +5,7 @@
 #include <optional>
 
 Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(OffsetMap)
 
 namespace {
 
@@ -93,6 +94,73 @@ private slots:
         QCOMPARE(moved.offsetAt(200.0), -27.875);
         QCOMPARE(moved.segmentAt(110.0), std::nullopt);
         QCOMPARE(moved.speed(), 0.96);
+    }
+
+    // Where the translation sounds or waits: a look at a boundary may read the film a hair
+    // before it and still takes the course that begins there.
+    void cues_data()
+    {
+        QTest::addColumn<double>("boundary");
+        QTest::addColumn<double>("film");
+        QTest::addColumn<double>("place");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("in a stretch") << 50.0 << 50.0 << 0.96 * 50.0 + 2.0 << false;
+        QTest::newRow("the scene it lacks: waits where the next stretch begins")
+            << 110.0 << 110.0 << 0.96 * 130.0 - 28.0 << true;
+        QTest::newRow("at the scene's first moment")
+            << 100.0 << 100.0 << 0.96 * 130.0 - 28.0 << true;
+        QTest::newRow("a look at the scene's end reading the film early")
+            << 130.0 << 129.998 << 0.96 * 129.998 - 28.0 << false;
+        QTest::newRow("a look at the logo reading the film early")
+            << 300.0 << 299.999 << 0.96 * 299.999 - 16.0 << false;
+        QTest::newRow("past the end") << 9000.0 << 9000.0 << 0.96 * 9000.0 - 16.0 << false;
+    }
+    void cues()
+    {
+        QFETCH(double, boundary);
+        QFETCH(double, film);
+        QFETCH(double, place);
+        QFETCH(bool, silent);
+        const TranslationCue cue = otherCut().cueFrom(boundary, film);
+        QCOMPARE(cue.place, place);
+        QCOMPARE(cue.silent, silent);
+        if (boundary == film)
+            QCOMPARE(otherCut().cueAt(film), cue);
+    }
+
+    void whatHasCuts()
+    {
+        QVERIFY(!OffsetMap().hasCuts());
+        QVERIFY(!OffsetMap(3.0, 0.96).hasCuts());
+        // The finder's map of a pair without a cut: one stretch over the film's length.
+        QVERIFY(!OffsetMap({{0.0, 5400.0, 3.0}}, 1.0).hasCuts());
+        QVERIFY(OffsetMap({{20.0, 5400.0, -20.0}}, 1.0).hasCuts());
+        QVERIFY(otherCut().hasCuts());
+    }
+
+    // Remember moves every offset by the same amount, so that the stretch the film is in
+    // gets the offset heard and the cuts stay where they are.
+    void rememberMovesTheMap_data()
+    {
+        QTest::addColumn<OffsetMap>("map");
+        QTest::addColumn<double>("film");
+        QTest::addColumn<double>("heard");
+        QTest::addColumn<OffsetMap>("remembered");
+        QTest::newRow("one offset: the offset heard")
+            << OffsetMap(1.5, 0.96) << 40.0 << -2.25 << OffsetMap(-2.25, 0.96);
+        QTest::newRow("first stretch 62.5 ms late by ear")
+            << otherCut() << 50.0 << 2.0625 << otherCut().shifted(0.0625);
+        QTest::newRow("after the logo") << otherCut() << 400.0 << -16.5 << otherCut().shifted(-0.5);
+        QTest::newRow("in the scene it lacks nothing is heard")
+            << otherCut() << 110.0 << 7.0 << otherCut();
+    }
+    void rememberMovesTheMap()
+    {
+        QFETCH(OffsetMap, map);
+        QFETCH(double, film);
+        QFETCH(double, heard);
+        QFETCH(OffsetMap, remembered);
+        QCOMPARE(map.rememberedAt(film, heard), remembered);
     }
 
     void overlappingOrEmptyStretchesAreMadeSound()

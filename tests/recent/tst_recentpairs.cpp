@@ -12,7 +12,7 @@
 namespace {
 RecentPair pair(const QString &movie, const QString &translation, double offset = 0.0)
 {
-    return RecentPair{movie, translation, offset};
+    return RecentPair{movie, translation, OffsetMap(offset)};
 }
 
 QStringList names(const QList<RecentPair> &pairs)
@@ -88,13 +88,13 @@ private slots:
     void theNewestValuesWin()
     {
         RecentPairsStore store;
-        store.remember({"a", "x", -2.5, 1.0, false});
-        store.remember({"b", "y", 4.0, 1.0, true});
-        store.remember({"a", "x", 7.25, 1.001, true});
+        store.remember({"a", "x", OffsetMap(-2.5, 1.0), false});
+        store.remember({"b", "y", OffsetMap(4.0, 1.0), true});
+        store.remember({"a", "x", OffsetMap(7.25, 1.001), true});
         const QList<RecentPair> pairs = store.pairs();
         QCOMPARE(pairs.size(), 2);
-        QCOMPARE(pairs.at(0), (RecentPair{"a", "x", 7.25, 1.001, true}));
-        QCOMPARE(pairs.at(1), (RecentPair{"b", "y", 4.0, 1.0, true}));
+        QCOMPARE(pairs.at(0), (RecentPair{"a", "x", OffsetMap(7.25, 1.001), true}));
+        QCOMPARE(pairs.at(1), (RecentPair{"b", "y", OffsetMap(4.0, 1.0), true}));
     }
 
     void forgetAndClear()
@@ -116,9 +116,10 @@ private slots:
     void roundTripThroughTheSettingsFile()
     {
         const RecentPair odd{QStringLiteral("/films/Ünïcode & \"quotes\", commas/film one.mkv"),
-                             QStringLiteral("/films/перевод [1] = dub.mp3"), -1234.56789012345,
-                             0.999250375, true};
-        const RecentPair plain{QStringLiteral("/a.avi"), QStringLiteral("/b.wav"), 0.0, 1.0, false};
+                             QStringLiteral("/films/перевод [1] = dub.mp3"),
+                             OffsetMap(-1234.56789012345, 0.999250375), true};
+        const RecentPair plain{QStringLiteral("/a.avi"), QStringLiteral("/b.wav"), OffsetMap(),
+                               false};
         QString fileName;
         {
             RecentPairsStore store;
@@ -160,11 +161,50 @@ private slots:
         QCOMPARE(read.size(), 10);
         QCOMPARE(read.at(0).movieFileName, QStringLiteral("m0"));
         QCOMPARE(read.at(1).movieFileName, QStringLiteral("m2"));
-        QCOMPARE(read.at(1).offset, 0.0);
-        QCOMPARE(read.at(0).offset, 1.5);
-        QCOMPARE(read.at(2).speed, 1.0);
-        QCOMPARE(read.at(0).speed, 1.0);
+        QCOMPARE(read.at(1).map, OffsetMap(0.0, 1.0));
+        QCOMPARE(read.at(0).map, OffsetMap(1.5, 1.0));
+        QCOMPARE(read.at(2).map, OffsetMap(1.5, 1.0));
         QVERIFY(!read.at(0).differentialOn);
+    }
+
+    // A translation made for another cut keeps its whole map; a Voxtandem that knows no
+    // cuts reads the longest stretch's offset from the same entry, and a damaged list of
+    // cuts leaves that offset.
+    void aMapWithCutsComesBackWhole()
+    {
+        const OffsetMap cuts({{0.0, 100.0, 2.0}, {130.0, 300.0, -28.0}, {300.0, 7200.0, -16.0}},
+                             25.0 / 24.0);
+        const RecentPair withCuts{QStringLiteral("/f/film.mkv"), QStringLiteral("/f/tv.mp3"), cuts,
+                                  true};
+        RecentPairsStore().remember(withCuts);
+        QCOMPARE(RecentPairsStore().pairs().value(0), withCuts);
+        {
+            QSettings settings;
+            settings.beginReadArray(QStringLiteral("RecentPairs"));
+            settings.setArrayIndex(0);
+            QCOMPARE(settings.value(QStringLiteral("offset")).toDouble(), -16.0);
+            QCOMPARE(settings.value(QStringLiteral("speed")).toDouble(), 25.0 / 24.0);
+            settings.endArray();
+        }
+        for (const QString &damaged :
+             {QStringLiteral("0 100"), QStringLiteral("0 100 x"), QStringLiteral("0 inf 2")}) {
+            {
+                QSettings settings;
+                settings.beginWriteArray(QStringLiteral("RecentPairs"), 1);
+                settings.setArrayIndex(0);
+                settings.setValue(QStringLiteral("cuts"), damaged);
+                settings.endArray();
+            }
+            QCOMPARE(RecentPairsStore().pairs().value(0).map, OffsetMap(-16.0, 25.0 / 24.0));
+        }
+        // Without cuts nothing is written beyond what older entries hold.
+        RecentPairsStore().remember(
+            {QStringLiteral("/f/film.mkv"), QStringLiteral("/f/tv.mp3"), OffsetMap(1.25), false});
+        QSettings settings;
+        settings.beginReadArray(QStringLiteral("RecentPairs"));
+        settings.setArrayIndex(0);
+        QVERIFY(!settings.contains(QStringLiteral("cuts")));
+        settings.endArray();
     }
 
 private:

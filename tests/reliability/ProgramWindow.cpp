@@ -46,7 +46,7 @@ void ProgramWindow::click(const char *button)
 
 double ProgramWindow::rememberedDifferential() const
 {
-    return m_form->playbackState().rememberedDifferential;
+    return m_form->rememberedDifferential();
 }
 
 bool ProgramWindow::startPair(const QString &film, const QString &voice, double offset)

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QTest>
 #include <clocale>
+#include <cmath>
+
+Q_DECLARE_METATYPE(OffsetMap)
 
 // The rules on scripted players, without a window. Both files are open unless a case says
 // otherwise; the movie and the translation write into one log.
@@ -43,7 +46,7 @@ private slots:
         translation->position = translationPosition;
 
         QCOMPARE(rememberDifferential(state, *movie, *translation), differential);
-        QCOMPARE(state.rememberedDifferential, differential);
+        QCOMPARE(state.offsetMap, OffsetMap(differential));
         QCOMPARE(log, QStringList({"movie.getPosition", "translation.getPosition"}));
     }
 
@@ -83,7 +86,7 @@ private slots:
         QFETCH(QList<double>, moviePositions);
         QFETCH(double, translationPosition);
         QFETCH(double, duration);
-        state.rememberedDifferential = -3.7;
+        state.offsetMap = OffsetMap(-3.7);
         movie->scriptedPositions.assign(moviePositions.begin(), moviePositions.end());
         movie->position = moviePositions.back();
         movie->displaySize = MediaPlayerControl::FullScreen;
@@ -99,7 +102,7 @@ private slots:
         else
             followMoviePosition(state, choice(on), *movie, *translation);
 
-        QCOMPARE(state.rememberedDifferential, -3.7);
+        QCOMPARE(state.offsetMap, OffsetMap(-3.7));
         QCOMPARE(translation->calls().filter(QRegularExpression("^(set|play|pause|stop)")),
                  QStringList{});
     }
@@ -132,7 +135,7 @@ private slots:
         QFETCH(double, duration);
         QFETCH(double, placedAt);
         QFETCH(double, differentialAfter);
-        state.rememberedDifferential = differential;
+        state.offsetMap = OffsetMap(differential);
         movie->position = moviePosition;
         translation->duration = duration;
 
@@ -140,7 +143,7 @@ private slots:
 
         QCOMPARE(translation->calls().filter("setPosition"),
                  QStringList{QStringLiteral("setPosition(%1)").arg(placedAt)});
-        QCOMPARE(state.rememberedDifferential, differentialAfter);
+        QCOMPARE(state.offsetMap, OffsetMap(differentialAfter));
         QCOMPARE(movie->calls().filter(QRegularExpression("^(play|pause|stop)")), QStringList{});
     }
 
@@ -148,7 +151,7 @@ private slots:
     // again. Here the first bound passes and the second, on a later reading, fails.
     void synchronizeReadsTheMovieAfreshForEachUse()
     {
-        state.rememberedDifferential = 4.5;
+        state.offsetMap = OffsetMap(4.5);
         translation->duration = 100.0;
         movie->scriptedPositions = {95.0, 96.0, 97.0};
 
@@ -157,7 +160,7 @@ private slots:
         QCOMPARE(log,
                  QStringList({"translation.getDuration", "movie.getPosition", "movie.getPosition",
                               "movie.getPosition", "translation.setPosition(97)"}));
-        QCOMPARE(state.rememberedDifferential, 0.0);
+        QCOMPARE(state.offsetMap, OffsetMap(0.0));
     }
 
     void synchronizeNeedsBothFiles_data()
@@ -178,22 +181,20 @@ private slots:
         QFETCH(bool, on);
         state.movieOpen = movieOpen;
         state.translationOpen = translationOpen;
-        state.rememberedDifferential = -50.0;
+        state.offsetMap = OffsetMap(-50.0);
         movie->position = 10.0;
 
         synchronize(state, choice(on), *movie, *translation);
 
         QCOMPARE(log, QStringList{});
-        QCOMPARE(state.rememberedDifferential, -50.0);
+        QCOMPARE(state.offsetMap, OffsetMap(-50.0));
     }
 
     void clearingKeepsNothing()
     {
-        state.rememberedDifferential = 2.0;
-        state.translationSpeed = 0.96;
+        state.offsetMap = OffsetMap({{0.0, 100.0, 2.0}, {130.0, 900.0, -28.0}}, 0.96);
         clearDifferential(state);
-        QCOMPARE(state.rememberedDifferential, 0.0);
-        QCOMPARE(state.translationSpeed, 1.0);
+        QCOMPARE(state.offsetMap, OffsetMap());
         QCOMPARE(log, QStringList{});
     }
 
@@ -224,8 +225,7 @@ private slots:
         QFETCH(double, speed);
         QFETCH(double, differential);
         QFETCH(double, placedAt);
-        state.rememberedDifferential = differential;
-        state.translationSpeed = speed;
+        state.offsetMap = OffsetMap(differential, speed);
         movie->position = 100.0;
         movie->displaySize = MediaPlayerControl::FullScreen;
         translation->duration = 500.0;
@@ -238,12 +238,103 @@ private slots:
             followMoviePosition(state, choice(on), *movie, *translation);
         QCOMPARE(log.filter(QStringLiteral("translation.setPosition")),
                  QStringList{QStringLiteral("translation.setPosition(%1)").arg(placedAt)});
-        QCOMPARE(state.translationSpeed, speed);
+        QCOMPARE(state.translationSpeed(), speed);
+    }
+
+    // A translation made for another cut: every rule places by the stretch the movie is in,
+    // and in movie time the translation lacks, where the next stretch begins.
+    void rulesPlaceByTheStretchTheMovieIsIn_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<double>("moviePosition");
+        QTest::addColumn<double>("placedAt");
+        QTest::addColumn<OffsetMap>("mapAfter");
+        const OffsetMap map = otherCut();
+        QTest::newRow("Synchronization ON, first stretch")
+            << "sync on" << 50.0 << 0.96 * 50.0 + 2.0 << map;
+        QTest::newRow("Synchronization ON, in the scene it lacks: where it goes on")
+            << "sync on" << 110.0 << 0.96 * 130.0 - 28.0 << map;
+        QTest::newRow("Synchronization ON, after the logo")
+            << "sync on" << 400.0 << 0.96 * 400.0 - 16.0 << map;
+        QTest::newRow("Synchronization ON, the stretch's place past the end: cleared, speed kept")
+            << "sync on" << 700.0 << 0.96 * 700.0 << OffsetMap(0.0, 0.96);
+        QTest::newRow("Synchronization OFF: no offset, still the speed")
+            << "sync off" << 200.0 << 0.96 * 200.0 << map;
+        QTest::newRow("Auto, second stretch") << "auto" << 200.0 << 0.96 * 200.0 - 28.0 << map;
+        QTest::newRow("Auto, past the film's last stretch")
+            << "auto" << 9000.0 << 0.96 * 9000.0 - 16.0 << map;
+        QTest::newRow("full-screen follow ON, after the logo")
+            << "follow on" << 300.0 << 0.96 * 300.0 - 16.0 << map;
+        QTest::newRow("full-screen follow OFF") << "follow off" << 300.0 << 0.96 * 300.0 << map;
+    }
+    void rulesPlaceByTheStretchTheMovieIsIn()
+    {
+        QFETCH(QString, rule);
+        QFETCH(double, moviePosition);
+        QFETCH(double, placedAt);
+        QFETCH(OffsetMap, mapAfter);
+        state.offsetMap = otherCut();
+        movie->position = moviePosition;
+        movie->displaySize = MediaPlayerControl::FullScreen;
+        translation->duration = 560.0;
+        const bool on = rule.endsWith(QStringLiteral(" on"));
+        if (rule.startsWith(QStringLiteral("sync")))
+            synchronize(state, choice(on), *movie, *translation);
+        else if (rule == QStringLiteral("auto"))
+            autoAdjust(state, *movie, *translation);
+        else
+            followMoviePosition(state, choice(on), *movie, *translation);
+        QCOMPARE(translation->calls().filter(QStringLiteral("setPosition")),
+                 QStringList{QStringLiteral("setPosition(%1)").arg(placedAt)});
+        QCOMPARE(state.offsetMap, mapAfter);
+    }
+
+    // Remember with cuts: every stretch moves by what was heard in the one the movie is in;
+    // "Remembered differential" shows that stretch's offset.
+    void rememberMovesEveryStretch_data()
+    {
+        QTest::addColumn<double>("moviePosition");
+        QTest::addColumn<double>("translationPosition");
+        QTest::addColumn<OffsetMap>("mapAfter");
+        QTest::addColumn<double>("shown");
+        QTest::newRow("second stretch, 0.25 s late by ear")
+            << 200.0 << 0.96 * 200.0 - 27.75 << otherCut().shifted(0.25) << -27.75;
+        QTest::newRow("in the scene it lacks: nothing heard, nothing moved")
+            << 110.0 << 77.0 << otherCut() << -28.0;
+    }
+    void rememberMovesEveryStretch()
+    {
+        QFETCH(double, moviePosition);
+        QFETCH(double, translationPosition);
+        QFETCH(OffsetMap, mapAfter);
+        QFETCH(double, shown);
+        state.offsetMap = otherCut();
+        movie->position = moviePosition;
+        translation->position = translationPosition;
+        const double remembered = rememberDifferential(state, *movie, *translation);
+        QVERIFY(std::abs(remembered - shown) < 1e-9);
+        QCOMPARE(state.offsetMap.segments().size(), mapAfter.segments().size());
+        for (std::size_t i = 0; i < mapAfter.segments().size(); ++i)
+            QVERIFY(std::abs(state.offsetMap.segments()[i].offset - mapAfter.segments()[i].offset) <
+                    1e-9);
+        QVERIFY(std::abs(rememberedDifferentialNow(state, *movie) - shown) < 1e-9);
+    }
+
+    // With one offset the label asks the movie for nothing, as before there were maps.
+    void theShownDifferentialReadsTheMovieOnlyWithCuts()
+    {
+        movie->position = 200.0;
+        state.offsetMap = OffsetMap(-2.5, 0.96);
+        QCOMPARE(rememberedDifferentialNow(state, *movie), -2.5);
+        QCOMPARE(log, QStringList{});
+        state.offsetMap = otherCut();
+        QCOMPARE(rememberedDifferentialNow(state, *movie), -28.0);
+        QCOMPARE(log, QStringList{"movie.getPosition"});
     }
 
     void rememberAtSpeedIsWhereSynchronizationPutsItBack()
     {
-        state.translationSpeed = 25.0 / 23.976;
+        state.offsetMap = OffsetMap(0.0, 25.0 / 23.976);
         movie->position = 3600.0;
         translation->position = 3700.0;
         translation->duration = 7200.0;
@@ -287,7 +378,7 @@ private slots:
         QFETCH(double, differential);
         QFETCH(double, moviePosition);
         QFETCH(double, placedAt);
-        state.rememberedDifferential = differential;
+        state.offsetMap = OffsetMap(differential);
         movie->position = moviePosition;
         translation->duration = 5.0;
 
@@ -295,7 +386,7 @@ private slots:
 
         QCOMPARE(log, QStringList({"movie.getPosition",
                                    QStringLiteral("translation.setPosition(%1)").arg(placedAt)}));
-        QCOMPARE(state.rememberedDifferential, differential);
+        QCOMPARE(state.offsetMap, OffsetMap(differential));
     }
 
     void autoTickWaitsForBothFiles_data()
@@ -313,7 +404,7 @@ private slots:
         QFETCH(bool, translationOpen);
         state.movieOpen = movieOpen;
         state.translationOpen = translationOpen;
-        state.rememberedDifferential = 1.5;
+        state.offsetMap = OffsetMap(1.5);
         autoAdjust(state, *movie, *translation);
         QCOMPARE(log, QStringList{});
     }
@@ -378,12 +469,12 @@ private slots:
         translation->duration = 10.0; // no range check: 57 is handed over all the same
         state.translationOpen = translationOpen;
         state.movieOpen = false; // the notification comes from the movie player
-        state.rememberedDifferential = -3.0;
+        state.offsetMap = OffsetMap(-3.0);
 
         followMoviePosition(state, choice(on), *movie, *translation);
 
         QCOMPARE(translation->calls(), translationCalls);
-        QCOMPARE(state.rememberedDifferential, -3.0);
+        QCOMPARE(state.offsetMap, OffsetMap(-3.0));
     }
 
     void followMovedMovie_data()
@@ -409,15 +500,22 @@ private slots:
         movie->displaySize = MediaPlayerControl::Windowed;
         movie->position = moviePosition;
         state.translationOpen = translationOpen;
-        state.rememberedDifferential = -3.0;
+        state.offsetMap = OffsetMap(-3.0);
 
         ::followMovedMovie(state, choice(on), *movie, *translation);
 
         QCOMPARE(translation->calls(), translationCalls);
-        QCOMPARE(state.rememberedDifferential, -3.0);
+        QCOMPARE(state.offsetMap, OffsetMap(-3.0));
     }
 
 private:
+    // The film's 100–130 s are missing from the translation, and 12 s of its own stand
+    // before film 300 s; made for a PAL release.
+    static OffsetMap otherCut()
+    {
+        return OffsetMap({{0.0, 100.0, 2.0}, {130.0, 300.0, -28.0}, {300.0, 7200.0, -16.0}}, 0.96);
+    }
+
     static DifferentialChoice choice(bool on)
     {
         return on ? DifferentialChoice::On : DifferentialChoice::Off;

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sync/MapFollower.h"
+
+#include "player/MediaPlayerControl.h"
+#include "sync/PairStepKeeper.h"
+#include "sync/PlaybackState.h"
+#include "sync/PlayerReadings.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+// The program plays the film at its own pace.
+constexpr double kFilmPace = 1.0;
+} // namespace
+
+MapFollower::MapFollower(const PlaybackState &state, MediaPlayerControl &movie,
+                         MediaPlayerControl &translation, PairStepKeeper &keeper, QObject *parent)
+    : QObject(parent), m_state(state), m_movie(movie), m_translation(translation), m_keeper(keeper)
+{
+    m_lookTimer.setSingleShot(true);
+    m_lookTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_lookTimer, &QTimer::timeout, this, &MapFollower::onLook);
+    connect(&m_movie, &MediaPlayerControl::playStateChanged, this, [this](int, int newState) {
+        m_movieState = newState;
+        reconsider();
+    });
+    connect(&m_movie, &MediaPlayerControl::positionChanged, this, [this] { reconsider(); });
+}
+
+bool MapFollower::inUse() const
+{
+    return m_following && m_state.movieOpen && m_state.translationOpen &&
+           m_state.offsetMap.hasCuts();
+}
+
+bool MapFollower::filmPlaying() const
+{
+    return m_movieState == MediaPlayerControl::Playing;
+}
+
+void MapFollower::setFollowing(bool on)
+{
+    m_following = on;
+    reconsider();
+}
+
+void MapFollower::reconsider()
+{
+    decide(false);
+}
+
+void MapFollower::pairStarting()
+{
+    decide(m_fromStop);
+    m_fromStop = false;
+}
+
+bool MapFollower::keepsTranslationSilent() const
+{
+    return inUse() && m_follow.silenced();
+}
+
+void MapFollower::pairStopped()
+{
+    m_fromStop = true;
+    m_lookTimer.stop();
+    carryOut(m_follow.end(false), false);
+}
+
+void MapFollower::decide(bool place)
+{
+    if (!inUse()) {
+        m_lookTimer.stop();
+        carryOut(m_follow.end(filmPlaying()), false);
+        return;
+    }
+    const double film = m_movie.getPosition();
+    if (!hasPosition(film))
+        return;
+    // Set going from Stop the pair is watched from its start by the keeper; any other move
+    // here is one it is to keep.
+    carryOut(m_follow.filmAt(m_state.offsetMap, film, filmPlaying(), kFilmPace, place), !place);
+}
+
+void MapFollower::onLook()
+{
+    if (!inUse())
+        return;
+    const double film = m_movie.getPosition();
+    if (!hasPosition(film))
+        return;
+    carryOut(m_follow.look(m_state.offsetMap, film, filmPlaying(), kFilmPace), true);
+}
+
+void MapFollower::carryOut(const MapFollow::Decision &decision, bool aRulesMove)
+{
+    if (decision.silence)
+        m_translation.pause();
+    if (decision.placeAt)
+        m_translation.setPosition(*decision.placeAt);
+    if (decision.sound)
+        m_translation.play();
+    if (aRulesMove && (decision.placeAt || decision.sound))
+        m_keeper.pairMoved();
+    if (decision.lookIn) {
+        // Rounded up: a look that comes a fraction of a ms early finds the film before the
+        // boundary and would be aimed again at once.
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+            std::chrono::duration<double>(*decision.lookIn));
+        m_lookTimer.start(wait);
+    } else {
+        m_lookTimer.stop();
+    }
+}
