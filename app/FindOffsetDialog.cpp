@@ -2,6 +2,8 @@
 #include "app/FindOffsetDialog.h"
 
 #include "app/FindResultText.h"
+#include "app/OffsetMapStrip.h"
+#include "app/OffsetMapText.h"
 #include "finder/OffsetFinder.h"
 
 #include <QHBoxLayout>
@@ -83,6 +85,20 @@ void FindOffsetDialog::showProgress()
     m_progress->setValue(m_shared->done.load());
 }
 
+void FindOffsetDialog::showMap(const OffsetMap &map)
+{
+    // The film's length is where the finder's last stretch ends.
+    const double filmLength = map.segments().back().filmEnd;
+    auto *strip = new OffsetMapStrip(map, filmLength, this);
+    auto *list = new QLabel(offsetMapLines(map, filmLength).join(QLatin1Char('\n')), this);
+    list->setObjectName(QStringLiteral("findMapList"));
+    list->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *box = static_cast<QVBoxLayout *>(layout());
+    const int below = box->indexOf(m_message) + 1;
+    box->insertWidget(below, strip);
+    box->insertWidget(below + 1, list);
+}
+
 void FindOffsetDialog::searchEnded()
 {
     m_progressTimer.stop();
@@ -91,6 +107,8 @@ void FindOffsetDialog::searchEnded()
     m_result = m_watcher.result();
     m_progress->setVisible(false);
     m_message->setText(findResultText(m_result));
+    if (m_result.found() && m_result.map.hasCuts())
+        showMap(m_result.map);
     if (m_result.found()) {
         m_useIt->setVisible(true);
         m_useIt->setDefault(true);

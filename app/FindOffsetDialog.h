@@ -14,8 +14,9 @@ class QPushButton;
 
 // "Find from the sound": searches the two files on a worker thread, with a progress bar and
 // Cancel, then shows the result with "Use it" and "Cancel", or says there is no match.
-// Accepted only by "Use it". Closing it while the search runs cancels the search and never
-// waits for it: the worker ends by itself at its next progress report.
+// A translation made for another cut shows its map, each stretch of the film with its own
+// offset. Accepted only by "Use it", which takes the whole map. Closing it while the search runs
+// cancels the search and never waits for it: the worker ends by itself at its next progress report.
 class FindOffsetDialog : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +33,8 @@ private:
 
     void showProgress();
     void searchEnded();
+    // A translation made for another cut: its map as a picture, and as a list below it.
+    void showMap(const OffsetMap &map);
 
     std::shared_ptr<Shared> m_shared;
     QFutureWatcher<finder::FindResult> m_watcher;

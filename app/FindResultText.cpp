@@ -38,6 +38,15 @@ QString findResultText(const finder::FindResult &result)
         text += QLatin1Char('\n') + speed.arg(locale.toString(result.speed, 'f', 6))
                                         .arg(locale.toString(std::abs(percent), 'f', 2));
     }
+    if (result.map.hasCuts()) {
+        const int stretches = static_cast<int>(result.map.segments().size());
+        text += QLatin1Char('\n') +
+                QCoreApplication::translate(
+                    "FindOffsetDialog",
+                    "Made for another cut of the film: %n stretch(es), each with its own "
+                    "offset; the offset above is the longest one's.",
+                    nullptr, stretches);
+    }
     text += QLatin1Char('\n') + QCoreApplication::translate("FindOffsetDialog", "Confidence: %1 %")
                                     .arg(locale.toString(qRound(result.confidence * 100.0)));
     return text;

@@ -384,7 +384,7 @@ void Form1::useFoundOffset(const finder::FindResult &found)
 {
     if (!found.found())
         return;
-    takeMap(OffsetMap(found.offset, found.speed));
+    takeMap(found.map);
     pairStep->pairMoved();
     ui.Label4->setText(rememberedText(rememberedDifferentialNow(state, *ui.MediaPlayer1)));
     mnuRememberON_Click();

@@ -97,10 +97,13 @@ void MapFollower::carryOut(const MapFollow::Decision &decision, bool aRulesMove)
 {
     if (decision.silence)
         m_translation.pause();
-    if (decision.placeAt)
-        m_translation.setPosition(*decision.placeAt);
+    // Set going first and placed while it plays: a paused player's sound starts a few ms
+    // late, or more on a busy machine, and a seek made while playing is aimed ahead and
+    // looked at once heard, where the player makes up what it missed.
     if (decision.sound)
         m_translation.play();
+    if (decision.placeAt)
+        m_translation.setPosition(*decision.placeAt);
     if (aRulesMove && (decision.placeAt || decision.sound))
         m_keeper.pairMoved();
     if (decision.lookIn) {

@@ -48,6 +48,20 @@ private slots:
         QVERIFY2(!filmPath.isEmpty() && !translationPath.isEmpty() && !otherPath.isEmpty() &&
                      !nearPath.isEmpty(),
                  qPrintable(maker.lastError()));
+
+        // A dub made for a cut without the film's 40–55 s, starting 3 s later.
+        recipe.seconds = 90.0;
+        recipe.seed = 5;
+        QVERIFY2(maker.make("c", recipe), qPrintable(maker.lastError()));
+        cutFilmPath = maker.film(maker.wavPath("c", "film"), "cutfilm");
+        const QString cutWav = folder.filePath(QStringLiteral("c-dub-cut.wav"));
+        QVERIFY2(maker.ffmpeg({"-i", maker.wavPath("c", "dub"), "-filter_complex",
+                               "[0]atrim=0:40[a];[0]atrim=55,asetpts=PTS-STARTPTS[b];"
+                               "[a][b]concat=n=2:v=0:a=1",
+                               cutWav}),
+                 qPrintable(maker.lastError()));
+        cutPath = maker.translation(cutWav, "cut", SoundtrackMaker::Format::Mp3Cbr, 3.0, 1.0);
+        QVERIFY2(!cutFilmPath.isEmpty() && !cutPath.isEmpty(), qPrintable(maker.lastError()));
     }
 
     void init()
@@ -167,6 +181,49 @@ private slots:
         QCOMPARE(translation->calls().filter(QStringLiteral("setPosition")), QStringList{placed});
     }
 
+    // A translation made for another cut: the map as a picture and a list, and "Use it"
+    // takes it whole, into the rules and the Recent list.
+    void aMapWithCutsIsShownAndTakenWhole()
+    {
+        open(cutFilmPath, cutPath);
+        FindOffsetDialog *found = startFinding();
+        QVERIFY(waitForResult(found));
+        const OffsetMap map = found->result().map;
+        QString stretches;
+        for (const OffsetSegment &s : map.segments())
+            stretches +=
+                QStringLiteral("[%1, %2) %3; ").arg(s.filmStart).arg(s.filmEnd).arg(s.offset);
+        QVERIFY2(map.segments().size() == 2, qPrintable(stretches));
+        QVERIFY2(std::abs(map.segments()[0].offset - 3.0) < 0.05, qPrintable(stretches));
+        QVERIFY2(std::abs(map.segments()[1].offset + 12.0) < 0.05, qPrintable(stretches));
+        // Where the cut falls in a quiet stretch is the finder's business; here the 15 s.
+        QVERIFY2(std::abs(map.segments()[1].filmStart - map.segments()[0].filmEnd - 15.0) < 0.5,
+                 qPrintable(stretches));
+
+        QTRY_VERIFY(found->findChild<QWidget *>("offsetMapStrip")->isVisible());
+        const QStringList lines =
+            found->findChild<QLabel *>("findMapList")->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines.at(0).startsWith(QStringLiteral("0:00:00 – 0:00:")),
+                 qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(1).endsWith(QStringLiteral("not in the translation")),
+                 qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(2).contains(QStringLiteral("offset -1")), qPrintable(lines.at(2)));
+        const QString message = found->findChild<QLabel *>("findMessage")->text();
+        QVERIFY2(message.contains(QStringLiteral("another cut")), qPrintable(message));
+
+        log.clear();
+        QTest::mouseClick(found->findChild<QPushButton *>("btnUseIt"), Qt::LeftButton);
+        QTRY_VERIFY(!form->findOffsetDialog());
+        QCOMPARE(form->playbackState().offsetMap, map);
+        // The film stands at 10 s, in the first stretch.
+        QCOMPARE(form->rememberedDifferential(), map.segments()[0].offset);
+        QVERIFY2(log.contains(QStringLiteral("translation.setPosition(%1)")
+                                  .arg(map.speed() * 10.0 + map.segments()[0].offset)),
+                 qPrintable(log.join(' ')));
+        QCOMPARE(recent->pairs().value(0).map, map);
+    }
+
     void cancelChangesNothing_data()
     {
         QTest::addColumn<bool>("waitForResult");
@@ -254,6 +311,8 @@ private:
     QString otherPath;
     QString nearPath;
     QString palPath;
+    QString cutFilmPath;
+    QString cutPath;
     double palSpeed = 1.0;
     QStringList log;
     FakePlayer *movie = nullptr;
