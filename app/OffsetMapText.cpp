@@ -6,13 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("FindOffsetDialog", text);
-}
-} // namespace
-
 QString filmTimeText(double seconds)
 {
     const long long whole = std::max(0LL, static_cast<long long>(std::floor(seconds)));
@@ -26,7 +19,8 @@ QString mapOffsetText(double seconds)
 {
     // -0.0004 would otherwise show as "-0.000".
     const double ms = std::round(seconds * 1000.0) / 1000.0;
-    return translated("%1 s").arg(QLocale().toString(ms == 0.0 ? 0.0 : ms, 'f', 3));
+    return QCoreApplication::translate("FindOffsetDialog", "%1 s")
+        .arg(QLocale().toString(ms == 0.0 ? 0.0 : ms, 'f', 3));
 }
 
 QStringList offsetMapLines(const OffsetMap &map, double filmLength)
@@ -39,9 +33,9 @@ QStringList offsetMapLines(const OffsetMap &map, double filmLength)
     double covered = 0.0;
     for (const OffsetSegment &segment : map.segments()) {
         if (segment.filmStart > covered)
-            lines
-                << translated("%1  not in the translation").arg(range(covered, segment.filmStart));
-        lines << translated("%1  offset %2")
+            lines << QCoreApplication::translate("FindOffsetDialog", "%1  not in the translation")
+                         .arg(range(covered, segment.filmStart));
+        lines << QCoreApplication::translate("FindOffsetDialog", "%1  offset %2")
                      .arg(range(segment.filmStart, segment.filmEnd), mapOffsetText(segment.offset));
         covered = segment.filmEnd;
     }

@@ -74,6 +74,26 @@
         <source>Confidence: %1 %</source>
         <translation>Надёжность: %1 %</translation>
     </message>
+    <message numerus="yes">
+        <source>Made for another cut of the film: %n stretch(es), each with its own offset; the offset above is the longest one&apos;s.</source>
+        <translation>
+            <numerusform>Сделан для другой версии фильма: %n отрезок, у каждого своё смещение; смещение выше — самого длинного.</numerusform>
+            <numerusform>Сделан для другой версии фильма: %n отрезка, у каждого своё смещение; смещение выше — самого длинного.</numerusform>
+            <numerusform>Сделан для другой версии фильма: %n отрезков, у каждого своё смещение; смещение выше — самого длинного.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1  not in the translation</source>
+        <translation>%1  нет в переводе</translation>
+    </message>
+    <message>
+        <source>%1  offset %2</source>
+        <translation>%1  смещение %2</translation>
+    </message>
 </context>
 <context>
     <name>Form1</name>
@@ -267,7 +287,7 @@
     <name>RecentMenu</name>
     <message>
         <source>%1 s</source>
-        <extracomment>An offset in seconds.</extracomment>
+        <extracomment>An offset in seconds: the film&apos;s first stretch&apos;s where it has cuts.</extracomment>
         <translation>%1 с</translation>
     </message>
     <message>
@@ -277,6 +297,14 @@
     <message>
         <source>&amp;Clear the list</source>
         <translation>&amp;Очистить список</translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n cut(s)</source>
+        <translation>
+            <numerusform>, %n склейка</numerusform>
+            <numerusform>, %n склейки</numerusform>
+            <numerusform>, %n склеек</numerusform>
+        </translation>
     </message>
 </context>
 <context>
