@@ -43,8 +43,8 @@ QString findResultText(const finder::FindResult &result)
         text += QLatin1Char('\n') +
                 QCoreApplication::translate(
                     "FindOffsetDialog",
-                    "Made for another cut of the film: %n stretch(es), each with its own "
-                    "offset; the offset above is the longest one's.",
+                    "Made for another cut of the film: each stretch has its own offset "
+                    "(stretches: %n); the offset above is the longest one's.",
                     nullptr, stretches);
     }
     text += QLatin1Char('\n') + QCoreApplication::translate("FindOffsetDialog", "Confidence: %1 %")

@@ -38,7 +38,7 @@ QString recentItemCaption(int index, const RecentPair &pair)
     if (pair.map.speed() != 1.0)
         caption += QStringLiteral(" × ") + positionText(pair.map.speed());
     if (pair.map.hasCuts())
-        caption += RecentMenu::tr(", %n cut(s)", nullptr,
+        caption += RecentMenu::tr(", cuts: %n", nullptr,
                                   static_cast<int>(pair.map.segments().size()) - 1 +
                                       (pair.map.segments().front().filmStart > 0.0));
     return caption;

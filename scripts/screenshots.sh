@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Retakes docs/main-window.png and docs/about.png from the real window under a private X
-# server (with a window manager-less Xvfb the window has no frame), and the same in Russian
-# (docs/main-window-ru.png, docs/about-ru.png).
+# Retakes docs/main-window.png, docs/about.png and docs/find-map.png (the find dialog's map
+# of a dub made for another cut) from the real window under a private X server (with a
+# window manager-less Xvfb the window has no frame), and the same in Russian
+# (docs/main-window-ru.png, docs/about-ru.png, docs/find-map-ru.png).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -12,7 +13,7 @@ build_dir=${BUILD_DIR:-$root/build}
 start_test_session
 echo "==> Taking the pictures"
 LANGUAGE= LC_ALL=C LC_MESSAGES= LANG=C "$build_dir/tests/app/make_screenshots" "$root/docs"
-echo "==> Wrote docs/main-window.png and docs/about.png"
+echo "==> Wrote docs/main-window.png, docs/about.png and docs/find-map.png"
 LANGUAGE= LC_ALL= LC_MESSAGES= LANG=ru_RU.UTF-8 "$build_dir/tests/app/make_screenshots" \
   "$root/docs" -ru
-echo "==> Wrote docs/main-window-ru.png and docs/about-ru.png"
+echo "==> Wrote docs/main-window-ru.png, docs/about-ru.png and docs/find-map-ru.png"

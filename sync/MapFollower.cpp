@@ -65,14 +65,14 @@ void MapFollower::pairStopped()
 {
     m_fromStop = true;
     m_lookTimer.stop();
-    carryOut(m_follow.end(false), false);
+    carryOut(m_follow.end(false), 0.0, false);
 }
 
 void MapFollower::decide(bool place)
 {
     if (!inUse()) {
         m_lookTimer.stop();
-        carryOut(m_follow.end(filmPlaying()), false);
+        carryOut(m_follow.end(filmPlaying()), 0.0, false);
         return;
     }
     const double film = m_movie.getPosition();
@@ -80,7 +80,8 @@ void MapFollower::decide(bool place)
         return;
     // Set going from Stop the pair is watched from its start by the keeper; any other move
     // here is one it is to keep.
-    carryOut(m_follow.filmAt(m_state.offsetMap, film, filmPlaying(), kFilmPace, place), !place);
+    carryOut(m_follow.filmAt(m_state.offsetMap, film, filmPlaying(), kFilmPace, place), film,
+             !place);
 }
 
 void MapFollower::onLook()
@@ -90,10 +91,10 @@ void MapFollower::onLook()
     const double film = m_movie.getPosition();
     if (!hasPosition(film))
         return;
-    carryOut(m_follow.look(m_state.offsetMap, film, filmPlaying(), kFilmPace), true);
+    carryOut(m_follow.look(m_state.offsetMap, film, filmPlaying(), kFilmPace), film, true);
 }
 
-void MapFollower::carryOut(const MapFollow::Decision &decision, bool aRulesMove)
+void MapFollower::carryOut(const MapFollow::Decision &decision, double film, bool aRulesMove)
 {
     if (decision.silence)
         m_translation.pause();
@@ -104,7 +105,11 @@ void MapFollower::carryOut(const MapFollow::Decision &decision, bool aRulesMove)
         m_translation.play();
     if (decision.placeAt)
         m_translation.setPosition(*decision.placeAt);
-    if (aRulesMove && (decision.placeAt || decision.sound))
+    // Set going again, the translation's sound starts late (an output woken from a pause may
+    // stand a while): the keeper watches it as a start at the stretch's offset.
+    if (decision.sound && decision.placeAt)
+        m_keeper.translationRestarted(*decision.placeAt - m_state.translationSpeed() * film);
+    else if (aRulesMove && (decision.placeAt || decision.sound))
         m_keeper.pairMoved();
     if (decision.lookIn) {
         // Rounded up: a look that comes a fraction of a ms early finds the film before the

@@ -41,7 +41,8 @@ private:
     bool filmPlaying() const;
     void decide(bool place);
     void onLook();
-    void carryOut(const MapFollow::Decision &decision, bool aRulesMove);
+    // film is where the film was read for the decision.
+    void carryOut(const MapFollow::Decision &decision, double film, bool aRulesMove);
 
     const PlaybackState &m_state;
     MediaPlayerControl &m_movie;

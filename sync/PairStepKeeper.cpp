@@ -161,6 +161,13 @@ void PairStepKeeper::pairMoved()
     scheduleLook();
 }
 
+void PairStepKeeper::translationRestarted(double offset)
+{
+    m_step.stopped();
+    m_step.started(offset, now());
+    scheduleLook();
+}
+
 void PairStepKeeper::onJump(PairStep::Player player, double from, double to)
 {
     if (m_placing)

@@ -39,6 +39,10 @@ public:
     // speed that moved nothing at once. While both stand it is read at once, and a start
     // from their beginnings keeps it however small it is.
     void pairMoved();
+    // A rule set the translation going again on its own while the film plays, at this
+    // offset (where a translation made for another cut goes on after a scene it lacks):
+    // watched as a start of the pair, its sound's late start made up once both run.
+    void translationRestarted(double offset);
 
 private:
     // Translation minus speed x film for players that stand still (both at their start are

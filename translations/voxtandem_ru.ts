@@ -75,11 +75,11 @@
         <translation>Надёжность: %1 %</translation>
     </message>
     <message numerus="yes">
-        <source>Made for another cut of the film: %n stretch(es), each with its own offset; the offset above is the longest one&apos;s.</source>
+        <source>Made for another cut of the film: each stretch has its own offset (stretches: %n); the offset above is the longest one&apos;s.</source>
         <translation>
-            <numerusform>Сделан для другой версии фильма: %n отрезок, у каждого своё смещение; смещение выше — самого длинного.</numerusform>
-            <numerusform>Сделан для другой версии фильма: %n отрезка, у каждого своё смещение; смещение выше — самого длинного.</numerusform>
-            <numerusform>Сделан для другой версии фильма: %n отрезков, у каждого своё смещение; смещение выше — самого длинного.</numerusform>
+            <numerusform>Сделан для другой версии фильма: у каждого отрезка своё смещение (отрезков: %n); смещение выше — самого длинного.</numerusform>
+            <numerusform>Сделан для другой версии фильма: у каждого отрезка своё смещение (отрезков: %n); смещение выше — самого длинного.</numerusform>
+            <numerusform>Сделан для другой версии фильма: у каждого отрезка своё смещение (отрезков: %n); смещение выше — самого длинного.</numerusform>
         </translation>
     </message>
     <message>
@@ -299,11 +299,11 @@
         <translation>&amp;Очистить список</translation>
     </message>
     <message numerus="yes">
-        <source>, %n cut(s)</source>
+        <source>, cuts: %n</source>
         <translation>
-            <numerusform>, %n склейка</numerusform>
-            <numerusform>, %n склейки</numerusform>
-            <numerusform>, %n склеек</numerusform>
+            <numerusform>, склеек: %n</numerusform>
+            <numerusform>, склеек: %n</numerusform>
+            <numerusform>, склеек: %n</numerusform>
         </translation>
     </message>
 </context>

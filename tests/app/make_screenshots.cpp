@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the README's pictures of the real window: both files opened (generated media),
-// playing, an offset remembered; then the About box over it. The window speaks the
+// playing, an offset remembered; then the About box over it; then "Find from the sound ..."
+// on a dub made for another cut, with its map. The window speaks the
 // desktop's language, as the program's does; the pictures' names end with the suffix given
 // (main-window-ru.png). Run it under an X server: scripts/screenshots.sh does.
+#include "app/FindOffsetDialog.h"
 #include "app/Form1.h"
 #include "player/MediaPlayerControl.h"
 #include "player/MediaPlayerFactory.h"
 #include "tests/app/ScriptedFileDialog.h"
 #include "tests/support/media/TestMedia.h"
+#include "tests/support/soundtrack/SoundtrackMaker.h"
 #include "translations/UiLanguage.h"
 
 #include <QAction>
@@ -95,6 +98,48 @@ int main(int argc, char *argv[])
     QTest::qWait(800);
     QWidget *about = form.aboutBox();
     if (!about || !saveWindowPicture(about, out + "/about" + suffix + ".png"))
+        return 1;
+    about->close();
+
+    // A dub made for another cut of a four-minute film: 8 s of a logo of its own at 1:10,
+    // the film's 2:20–2:45 missing. "Find from the sound ..." shows its map.
+    const QString cutFilm = shown.filePath("film.mkv");
+    const QString cutDub = shown.filePath("tv-dub.mp3");
+    SoundtrackMaker maker(shown.path());
+    SoundtrackMaker::Recipe recipe;
+    recipe.seconds = 240.0;
+    recipe.seed = 3;
+    SoundtrackMaker::Recipe other = recipe;
+    other.seconds = 20.0;
+    other.seed = 8;
+    const QString cutWav = shown.filePath("cut.wav");
+    if (!maker.make("f", recipe) || !maker.make("logo", other) ||
+        !maker.ffmpeg({"-i", maker.wavPath("f", "dub"), "-i", maker.wavPath("logo", "film"),
+                       "-filter_complex",
+                       "[0]atrim=0:70[a];[1]atrim=0:8[l];[0]atrim=70:140,asetpts=PTS-STARTPTS[b];"
+                       "[0]atrim=165,asetpts=PTS-STARTPTS[c];[a][l][b][c]concat=n=4:v=0:a=1",
+                       cutWav}) ||
+        !QFile::rename(maker.film(maker.wavPath("f", "film"), "cutfilm"), cutFilm) ||
+        !QFile::rename(
+            maker.translation(cutWav, "cutdub", SoundtrackMaker::Format::Mp3Cbr, 2.0, 1.0),
+            cutDub)) {
+        err << "could not make the pair with cuts: " << maker.lastError() << "\n";
+        return 1;
+    }
+    click("btnStop");
+    dialog->answers = {cutFilm, cutDub};
+    click("Browse1");
+    click("Browse2");
+    form.findChild<QAction *>("mnuFindOffset")->trigger();
+    FindOffsetDialog *found = form.findOffsetDialog();
+    if (!found || !QTest::qWaitFor([found] { return !found->searching(); }, 120000))
+        return 1;
+    QTest::qWait(800);
+    if (!found->result().map.hasCuts()) {
+        err << "the search found no cuts\n";
+        return 1;
+    }
+    if (!saveWindowPicture(found, out + "/find-map" + suffix + ".png"))
         return 1;
     return 0;
 }

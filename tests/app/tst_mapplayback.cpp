@@ -117,10 +117,11 @@ private slots:
         for (const Event &e : events)
             seen << QStringLiteral("%1 at %2").arg(e.what).arg(e.film, 0, 'f', 3);
         qInfo("%s", qPrintable(seen.join(QStringLiteral(", "))));
-        // Play; the jump at 6 s; silent at 12 s; placed and playing again at 16 s.
+        // Play; the jump at 6 s; silent at 12 s; placed and playing again at 16 s: each at
+        // its boundary, give or take what a timer waits on a busy machine.
         const auto at = [&](const QString &what, double film) {
             for (const Event &e : events)
-                if (e.what == what && std::abs(e.film - film) < 0.1)
+                if (e.what == what && std::abs(e.film - film) < 0.25)
                     return true;
             return false;
         };

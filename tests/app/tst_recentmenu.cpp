@@ -63,6 +63,13 @@ private slots:
         QTest::newRow("a speed found for the pair")
             << 2 << RecentPair{"/f/a.avi", "/f/b.mp3", OffsetMap(1.5, 1.001)}
             << "&3 a.avi + b.mp3, 1.5 s × 1.001";
+        QTest::newRow("a translation made for another cut: the first stretch's offset")
+            << 3
+            << RecentPair{"/f/film.mkv", "/f/tv.mp3",
+                          OffsetMap(
+                              {{0.0, 100.0, 2.0}, {130.0, 300.0, -28.0}, {300.0, 900.0, -16.0}},
+                              1.0)}
+            << "&4 film.mkv + tv.mp3, 2 s, cuts: 2";
     }
 
     void captions()

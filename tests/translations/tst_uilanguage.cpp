@@ -293,7 +293,7 @@ private slots:
     void accessKeysAreUniqueInEveryMenu()
     {
         std::unique_ptr<Form1> form = makeWindow();
-        form->recordRecentPair(1.5);
+        form->recordRecentPair(OffsetMap(1.5));
         QStringList shared = sharedAccessKeys(actionTexts(form->menuBar()), "the menu bar");
         for (QMenu *menu : form->findChildren<QMenu *>())
             shared += sharedAccessKeys(actionTexts(menu), menu->title());
