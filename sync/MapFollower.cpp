@@ -47,12 +47,13 @@ void MapFollower::setFollowing(bool on)
 
 void MapFollower::reconsider()
 {
-    decide(false);
+    decide(false, true);
 }
 
 void MapFollower::pairStarting()
 {
-    decide(m_fromStop);
+    // Set going from Stop the pair is watched from its start by the keeper.
+    decide(m_fromStop, false);
     m_fromStop = false;
 }
 
@@ -66,9 +67,12 @@ void MapFollower::pairStopped()
     m_fromStop = true;
     m_lookTimer.stop();
     carryOut(m_follow.end(false), 0.0, false);
+    // Placed while both stand at their start, the keeper keeps the offset through Play,
+    // however small.
+    decide(true, true);
 }
 
-void MapFollower::decide(bool place)
+void MapFollower::decide(bool place, bool aRulesMove)
 {
     if (!inUse()) {
         m_lookTimer.stop();
@@ -78,10 +82,8 @@ void MapFollower::decide(bool place)
     const double film = m_movie.getPosition();
     if (!hasPosition(film))
         return;
-    // Set going from Stop the pair is watched from its start by the keeper; any other move
-    // here is one it is to keep.
     carryOut(m_follow.filmAt(m_state.offsetMap, film, filmPlaying(), kFilmPace, place), film,
-             !place);
+             aRulesMove);
 }
 
 void MapFollower::onLook()

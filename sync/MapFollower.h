@@ -39,7 +39,7 @@ public:
 private:
     bool inUse() const;
     bool filmPlaying() const;
-    void decide(bool place);
+    void decide(bool place, bool aRulesMove);
     void onLook();
     // film is where the film was read for the decision.
     void carryOut(const MapFollow::Decision &decision, double film, bool aRulesMove);
