@@ -177,8 +177,9 @@ private slots:
         follow.filmAt(otherCut(), film, playing, 1.0, false);
         const MapFollow::Decision decision = follow.end(playing);
         QCOMPARE(decision.sound, sound);
-        QCOMPARE(decision.placeAt, std::optional<double>());
-        QCOMPARE(decision.lookIn, std::optional<double>());
+        // Not compared with an empty optional: GCC 12 then warns of it as maybe uninitialised.
+        QVERIFY(!decision.placeAt.has_value());
+        QVERIFY(!decision.lookIn.has_value());
         QVERIFY(!follow.silenced());
         // No look is aimed at a boundary any more.
         QCOMPARE(follow.look(OffsetMap(2.0), 120.0, true, 1.0), MapFollow::Decision{});
