@@ -77,9 +77,9 @@
     <message numerus="yes">
         <source>Made for another cut of the film: each stretch has its own offset (stretches: %n); the offset above is the longest one&apos;s.</source>
         <translation>
-            <numerusform>Сделан для другой версии фильма: у каждого отрезка своё смещение (отрезков: %n); смещение выше — самого длинного.</numerusform>
-            <numerusform>Сделан для другой версии фильма: у каждого отрезка своё смещение (отрезков: %n); смещение выше — самого длинного.</numerusform>
-            <numerusform>Сделан для другой версии фильма: у каждого отрезка своё смещение (отрезков: %n); смещение выше — самого длинного.</numerusform>
+            <numerusform>Перевод сделан для другой версии фильма: в нём %n отрезок, у каждого своё смещение; выше — смещение самого длинного.</numerusform>
+            <numerusform>Перевод сделан для другой версии фильма: в нём %n отрезка, у каждого своё смещение; выше — смещение самого длинного.</numerusform>
+            <numerusform>Перевод сделан для другой версии фильма: в нём %n отрезков, у каждого своё смещение; выше — смещение самого длинного.</numerusform>
         </translation>
     </message>
     <message>
@@ -301,9 +301,9 @@
     <message numerus="yes">
         <source>, cuts: %n</source>
         <translation>
-            <numerusform>, склеек: %n</numerusform>
-            <numerusform>, склеек: %n</numerusform>
-            <numerusform>, склеек: %n</numerusform>
+            <numerusform>, %n склейка</numerusform>
+            <numerusform>, %n склейки</numerusform>
+            <numerusform>, %n склеек</numerusform>
         </translation>
     </message>
 </context>

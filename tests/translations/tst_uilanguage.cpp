@@ -270,6 +270,33 @@ private slots:
         QCOMPARE(shown, expected == QLatin1String("ru") ? russian : english);
     }
 
+    // Russian counts take one of three forms, by the number's last digits.
+    void countsTakeTheLanguagesPluralForms_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("russian");
+        QTest::newRow("1") << 1 << ", cuts: 1"
+                           << ", 1 склейка";
+        QTest::newRow("3") << 3 << ", cuts: 3"
+                           << ", 3 склейки";
+        QTest::newRow("5") << 5 << ", cuts: 5"
+                           << ", 5 склеек";
+        QTest::newRow("12") << 12 << ", cuts: 12"
+                            << ", 12 склеек";
+        QTest::newRow("21") << 21 << ", cuts: 21"
+                            << ", 21 склейка";
+    }
+
+    void countsTakeTheLanguagesPluralForms()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, english);
+        QFETCH(QString, russian);
+        QCOMPARE(QCoreApplication::translate("RecentMenu", ", cuts: %n", nullptr, count),
+                 expected == QLatin1String("ru") ? russian : english);
+    }
+
     // Long values in the labels: a film over an hour in, a differential with every digit.
     void everyTextFitsTheMainWindow()
     {
