@@ -58,6 +58,7 @@ constexpr double kGapCost = 0.3;
 // A run shorter than this between two runs at one offset is the sound repeating (a tune
 // played twice), not a cut: the translation runs on unbroken.
 constexpr double kRepeatSeconds = 30.0;
+constexpr double kRepeatReach = 165.0;
 // Film seconds looked at beyond the blocks on either side of a cut.
 constexpr double kCutMarginSeconds = 1.0;
 
@@ -522,6 +523,22 @@ std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
             held.back().lastBlock = runs[r].last();
         else
             held.push_back({fit.offsets[r], runs[r].first(), runs[r].last()});
+    }
+    // A short run minutes away from both neighbours is a tune heard again elsewhere, not a
+    // stretch between two cuts, which lies within a cut's reach of one of them.
+    for (std::size_t k = 0; k < held.size() && held.size() > 2;) {
+        const double span =
+            blocks[held[k].lastBlock].filmEnd - blocks[held[k].firstBlock].filmStart;
+        auto far = [&](std::size_t other) {
+            return std::abs(held[other].offset - held[k].offset) > kRepeatReach;
+        };
+        if (span < kRepeatSeconds && (k == 0 || far(k - 1)) &&
+            (k + 1 == held.size() || far(k + 1))) {
+            held.erase(held.begin() + static_cast<long>(k));
+            k = 0;
+        } else {
+            ++k;
+        }
     }
     for (std::size_t k = 1; k + 1 < held.size();) {
         const double span =
