@@ -553,6 +553,15 @@ std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
             ++k;
         }
     }
+    // Neighbours left at one offset are one run.
+    for (std::size_t k = 1; k < held.size();) {
+        if (std::abs(held[k].offset - held[k - 1].offset) <= 2 * kToleranceSeconds) {
+            held[k - 1].lastBlock = held[k].lastBlock;
+            held.erase(held.begin() + static_cast<long>(k));
+        } else {
+            ++k;
+        }
+    }
     if (held.size() < 2)
         return std::nullopt;
 
