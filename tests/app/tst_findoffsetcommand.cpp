@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/support/command/CommandRun.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
 #include "tests/support/soundtrack/SoundtrackMaker.h"
@@ -6,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -79,7 +79,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, lines);
-        const Run run = voxtandem(arguments);
+        const CommandRun run = voxtandem(arguments);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
         QVERIFY(run.out.endsWith('\n'));
@@ -115,7 +115,8 @@ private slots:
     // longer segment's.
     void segmentsOfATranslationForAnotherCut()
     {
-        const Run run = voxtandem({"--find-offset", "CUT_FILM", "CUT_TRANSLATION", "--json"});
+        const CommandRun run =
+            voxtandem({"--find-offset", "CUT_FILM", "CUT_TRANSLATION", "--json"});
         QCOMPARE(run.exitCode, 0);
         const QJsonObject object = json(run.out.trimmed());
         const QJsonArray segments = object.value("segments").toArray();
@@ -147,7 +148,7 @@ private slots:
     void errorsGoToStandardError()
     {
         QFETCH(QStringList, arguments);
-        const Run run = voxtandem(arguments);
+        const CommandRun run = voxtandem(arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
         QVERIFY(run.err.startsWith("voxtandem: "));
@@ -163,13 +164,7 @@ private:
         return object;
     }
 
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-
-    Run voxtandem(QStringList arguments)
+    CommandRun voxtandem(QStringList arguments)
     {
         const QString silent = media.create(TestMedia::Kind::SilentFilm, 3.0);
         arguments.replaceInStrings(QRegularExpression("^FILM$"), film);
@@ -179,20 +174,7 @@ private:
         arguments.replaceInStrings(QRegularExpression("^CUT_TRANSLATION$"), cutTranslation);
         arguments.replaceInStrings(QRegularExpression("^SILENT$"), silent);
         arguments.replaceInStrings(QRegularExpression("^MISSING$"), media.missingPath());
-        QProcess process;
-        // No display of any kind: the command must not need one.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(name);
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(VOXTANDEM_BINARY), arguments);
-        Run run;
-        if (!process.waitForFinished(60000))
-            return run;
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return runWithoutDisplay(QStringLiteral(VOXTANDEM_BINARY), arguments, 60000);
     }
 
     QTemporaryDir folder;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SaveTogetherCommand.h"
 #include "tests/save/DecodedSound.h"
+#include "tests/support/command/CommandRun.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
 #include "tests/support/soundtrack/SoundtrackMaker.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -130,7 +130,7 @@ private slots:
             folder.filePath(QStringLiteral("%1.mkv").arg(QTest::currentDataTag()));
         const QString second = arguments.contains("OTHER") ? other : translation;
         arguments.removeAll("OTHER");
-        const Run run =
+        const CommandRun run =
             voxtandem(QStringList{"--save-together", film, second, output, "--json"} + arguments);
         QCOMPARE(run.exitCode, exitCode);
         // Not a terminal: no progress lines.
@@ -178,7 +178,7 @@ private slots:
         arguments.replaceInStrings(QRegularExpression("^OUT$"), folder.filePath("error.mkv"));
         arguments.replaceInStrings(QRegularExpression("^NOWHERE$"),
                                    folder.filePath("nowhere/error.mkv"));
-        const Run run = voxtandem(QStringList{"--save-together"} + arguments);
+        const CommandRun run = voxtandem(QStringList{"--save-together"} + arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
         QVERIFY2(run.err.startsWith("voxtandem: ") && run.err.contains(said), qPrintable(run.err));
@@ -187,7 +187,7 @@ private slots:
 
     void isInTheHelp()
     {
-        const Run run = voxtandem({"--help"});
+        const CommandRun run = voxtandem({"--help"});
         QCOMPARE(run.exitCode, 0);
         for (const char *option :
              {"--save-together FILM TRANSLATION OUTPUT.mkv", "--offset", "--speed", "--film-volume",
@@ -196,27 +196,9 @@ private slots:
     }
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-
-    Run voxtandem(const QStringList &arguments)
+    static CommandRun voxtandem(const QStringList &arguments)
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(name);
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(VOXTANDEM_BINARY), arguments);
-        Run run;
-        if (!process.waitForFinished(120000))
-            return run;
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return runWithoutDisplay(QStringLiteral(VOXTANDEM_BINARY), arguments, 120000);
     }
 
     QTemporaryDir folder;
