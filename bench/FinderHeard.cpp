@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where a translation used as found is heard against its film, through the real window
-// and players into a PulseAudio sink: the window opens the film and a voice-over, finds the
-// offset and speed from the sound, "Use it", then the film is moved to 10, 60 and 90
-// minutes in its own player and Synchronization puts the translation there. The sink's
+// Where a translation used as found is heard against its film, through the real players
+// and synchronization rules into a PulseAudio sink: both play the film and a voice-over, the
+// offset and speed are found from the sound while they play, "Use it", then the film is
+// moved to 10, 60 and 90 minutes in its own player and Synchronization puts the translation
+// there. The sink's
 // recording holds the film and, in the voice-over, the film's own soundtrack a few dB
 // down: matched against the film file, the recording shows the film's sound once directly
 // and once as the translation carries it. How far apart the two are is how far from the
@@ -14,24 +15,20 @@
 //       VOXTANDEM_SINK; FINDER_HEARD_AUTO set turns Auto on after "Use it".
 //   voxtandem-finder-heard --check FILM TRANSLATION OFFSET SPEED SHIFT_MS
 //       the same measure on the two files mixed, the translation SHIFT_MS ahead.
-#include "app/FindOffsetDialog.h"
-#include "app/Form1.h"
+#include "bench/PlayerPair.h"
 #include "bench/SignalLayout.h"
 #include "bench/SinkRecorder.h"
 #include "finder/Correlation.h"
 #include "finder/FfmpegAudioSource.h"
+#include "finder/OffsetFinder.h"
 #include "finder/TimeScale.h"
-#include "player/MediaPlayerControl.h"
-#include "player/MediaPlayerFactory.h"
-#include "tests/app/ScriptedFileDialog.h"
 #include "tests/support/wait/RunEventLoop.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -174,46 +171,37 @@ int main(int argc, char *argv[])
         std::cerr << "voxtandem-finder-heard: VOXTANDEM_SINK is not set\n";
         return 2;
     }
-    ScriptedFileDialog *dialog = nullptr;
-    Form1 form(createMediaPlayer, [&](QWidget *) {
-        auto scripted = std::make_unique<ScriptedFileDialog>();
-        dialog = scripted.get();
-        return scripted;
-    });
-    form.show();
-    auto *movie = form.findChild<MediaPlayerControl *>("MediaPlayer1");
-    auto *translation = form.findChild<MediaPlayerControl *>("MediaPlayer2");
-    dialog->answers = {QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])};
-    form.findChild<QPushButton *>("Browse1")->click();
-    form.findChild<QPushButton *>("Browse2")->click();
-    if (!RunEventLoop::until(
-            [&] { return movie->getDuration() > 0 && translation->getDuration() > 0; },
-            std::chrono::milliseconds(20000))) {
+    PlayerPair pair;
+    pair.show();
+    const std::string filmPath = argv[1];
+    const std::string translationPath = argv[2];
+    if (!pair.open(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]))) {
         std::cerr << "voxtandem-finder-heard: the files did not open\n";
         return 2;
     }
-    form.findChild<QPushButton *>("btnPlay")->click();
+    pair.playBoth();
     RunEventLoop::forTime(std::chrono::milliseconds(1000));
 
-    form.findChild<QAction *>("mnuFindOffset")->trigger();
-    FindOffsetDialog *found = form.findOffsetDialog();
-    if (!found || !RunEventLoop::until([&] { return !found->searching(); },
-                                       std::chrono::milliseconds(120000))) {
+    // Searched off the event loop, as the window does, so that both players are kept
+    // meanwhile.
+    QFuture<finder::FindResult> search =
+        QtConcurrent::run([&] { return finder::findOffset(filmPath, translationPath); });
+    if (!RunEventLoop::until([&] { return search.isFinished(); },
+                             std::chrono::milliseconds(120000))) {
         std::cerr << "voxtandem-finder-heard: the search did not end\n";
         return 2;
     }
-    RunEventLoop::forTime(std::chrono::milliseconds(200));
-    if (!found->result().found()) {
+    const finder::FindResult result = search.result();
+    if (!result.found()) {
         std::cerr << "voxtandem-finder-heard: no match\n";
         return 2;
     }
-    std::cerr << "found offset " << found->result().offset << " speed " << found->result().speed
-              << "\n";
-    found->findChild<QPushButton *>("btnUseIt")->click();
+    std::cerr << "found offset " << result.offset << " speed " << result.speed << "\n";
+    pair.useFound(result.map);
     RunEventLoop::forTime(std::chrono::milliseconds(500));
     // With Auto on, as a viewer keeps a long film in step.
     if (std::getenv("FINDER_HEARD_AUTO"))
-        form.findChild<QAction *>("mnuAutoON")->trigger();
+        pair.startAuto(2);
 
     SinkRecorder recorder;
     if (!recorder.start(sink)) {
@@ -223,13 +211,13 @@ int main(int argc, char *argv[])
     std::vector<Mark> marks;
     for (double minutes : {10.0, 60.0, 90.0}) {
         // As a viewer would: the film moved in its own player, then Synchronization.
-        movie->setPosition(minutes * 60.0);
+        pair.moveFilmTo(minutes * 60.0);
         RunEventLoop::forTime(std::chrono::milliseconds(1500));
-        form.findChild<QPushButton *>("btnSynchronization")->click();
+        pair.synchronizeWithDifferential();
         RunEventLoop::forTime(std::chrono::milliseconds(std::lround(kSettleSeconds * 1000)));
         // Listened to twice: once the placement has been checked, and again later.
         for (int look = 0; look < 2; ++look) {
-            marks.push_back({minutes, SinkRecorder::steadyNow(), movie->getPosition()});
+            marks.push_back({minutes, SinkRecorder::steadyNow(), pair.positions().first});
             RunEventLoop::forTime(
                 std::chrono::milliseconds(std::lround(kListenSeconds * 1000) + 300));
         }

@@ -2,6 +2,7 @@
 #include "bench/PlayerPair.h"
 
 #include "bench/SinkRecorder.h"
+#include "offsetmap/OffsetMap.h"
 #include "player/MediaPlayerFactory.h"
 #include "sync/AutoAdjust.h"
 #include "sync/Differential.h"
@@ -169,6 +170,20 @@ void PlayerPair::synchronizeWithDifferential()
     keeper_->pairMoved();
     // Synchronization may have dropped an offset that fell outside the translation.
     logPlacement(at, rememberedDifferentialNow(state_, *movie_));
+}
+
+void PlayerPair::useFound(const OffsetMap &map)
+{
+    const bool speedChanges = map.speed() != state_.translationSpeed();
+    takeFoundPlacement(state_, map);
+    if (speedChanges)
+        playAtTranslationSpeed(state_, *translation_);
+    synchronizeWithDifferential();
+}
+
+void PlayerPair::moveFilmTo(double seconds)
+{
+    movie_->setPosition(seconds);
 }
 
 void PlayerPair::startAuto(int seconds)

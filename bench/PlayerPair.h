@@ -11,6 +11,7 @@
 #include <vector>
 
 class MediaPlayerControl;
+class OffsetMap;
 class PairStepKeeper;
 
 // The window's two players and the state the synchronization rules work on, wired the way
@@ -40,6 +41,11 @@ public:
     void moveTranslationTo(double offset);
     double remember();
     void synchronizeWithDifferential();
+    // "Use it" of a search from the sound: the found offset and speed (or map) taken, the
+    // translation played at that speed, and Synchronization with the differential on.
+    void useFound(const OffsetMap &map);
+    // The film moved in its own player, as by its seek bar.
+    void moveFilmTo(double seconds);
     void startAuto(int seconds);
     void stopAuto();
     // The film shown full screen is moved by seconds in its player; the follow places the
