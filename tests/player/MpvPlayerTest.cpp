@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -554,40 +555,72 @@ void MpvPlayerTest::smallCorrectionsWhilePlayingDoNotSeek()
 {
     QFETCH(double, gap);
     Stage stage(MediaKind::AudioOnly);
-    QVERIFY(stage.player->open(m_media->create(TestMedia::Kind::VbrMp3, 8.0)));
+    QVERIFY(stage.player->open(m_media->create(TestMedia::Kind::VbrMp3, 14.0)));
     QVERIFY(waitUntilLoaded(stage.player));
     stage.player->play();
     QVERIFY(RunEventLoop::until([&] { return stage.player->getPosition() > 1.5; }, 5s));
     QSignalSpy jumps(stage.player, &MediaPlayerControl::positionChanged);
 
-    // Where the sound stands against the wall clock, as the median of reads over a second:
-    // the sound output reports its delay in steps of several ms now and then.
+    // Where the sound stands against the wall clock, read every 40 ms. A loaded machine now
+    // and then stalls the sound output for tens of ms; such a stretch says nothing about the
+    // correction, so an attempt that saw one is made again on the same playback.
     QElapsedTimer wall;
     wall.start();
-    const auto lead = [&] {
-        std::vector<double> leads;
-        for (int i = 0; i < 25; ++i) {
-            leads.push_back(stage.player->getPosition() - wall.nsecsElapsed() / 1e9);
+    const auto leads = [&](int reads) {
+        std::vector<double> read;
+        for (int i = 0; i < reads; ++i) {
+            read.push_back(stage.player->getPosition() - wall.nsecsElapsed() / 1e9);
             RunEventLoop::forTime(40ms);
         }
-        std::nth_element(leads.begin(), leads.begin() + 12, leads.end());
-        return leads[12];
+        return read;
     };
-    const double before = lead();
-    const double target = stage.player->getPosition() + gap;
-    stage.player->setPosition(target);
-    QCOMPARE(jumps.count(), 1);
-    // A seek would hold the position at the target until playback restarts.
-    RunEventLoop::forTime(40ms);
-    QVERIFY(stage.player->getPosition() > target + 0.005);
-    // Once the correction is over the sound has moved by the gap asked for, and stays there.
-    RunEventLoop::forTime(800ms);
-    const double moved = lead() - before;
-    QVERIFY2(qAbs(moved - gap) < 0.003,
-             qPrintable(QStringLiteral("moved by %1 s for %2 s, %3 jumps announced")
-                            .arg(moved)
-                            .arg(gap)
-                            .arg(jumps.count())));
+    const auto median = [](std::vector<double> values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    // Outside a correction the lead holds within the output's delay steps. Inside one it
+    // moves by at most the largest speed change, 2 % of the time between reads, and the
+    // reading steps by a few ms where the speed changes and changes back, as the sound
+    // already buffered at the old speed plays out.
+    const auto steady = [](const std::vector<double> &read, double drift, int switches) {
+        for (std::size_t i = 1; i < read.size(); ++i) {
+            const double step = std::abs(read[i] - read[i - 1]);
+            if (step > 0.002 + drift && (step > 0.006 + drift || --switches < 0))
+                return false;
+        }
+        return true;
+    };
+
+    QString disturbed;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::vector<double> before = leads(15);
+        if (!steady(before, 0.0, 0)) {
+            disturbed += QStringLiteral(" before");
+            continue;
+        }
+        const double target = stage.player->getPosition() + gap;
+        const qsizetype jumpsBefore = jumps.count();
+        stage.player->setPosition(target);
+        QCOMPARE(jumps.count(), jumpsBefore + 1);
+        // A seek would hold the position at the target until playback restarts.
+        RunEventLoop::forTime(40ms);
+        QVERIFY(stage.player->getPosition() > target + 0.005);
+        // Once the correction is over the sound has moved by the gap asked for, and stays.
+        const std::vector<double> during = leads(20);
+        const std::vector<double> after = leads(15);
+        if (!steady(during, 0.02 * 0.04, 2) || !steady(after, 0.0, 0)) {
+            disturbed += QStringLiteral(" during");
+            continue;
+        }
+        const double moved = median(after) - median(before);
+        QVERIFY2(qAbs(moved - gap) < 0.003,
+                 qPrintable(QStringLiteral("moved by %1 s for %2 s, %3 jumps announced")
+                                .arg(moved)
+                                .arg(gap)
+                                .arg(jumps.count() - jumpsBefore)));
+        return;
+    }
+    QFAIL(qPrintable(QStringLiteral("the sound output stalled in every attempt:") + disturbed));
 }
 
 void MpvPlayerTest::fullScreenKeysAndReturn()
