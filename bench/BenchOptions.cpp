@@ -70,7 +70,7 @@ bool BenchOptions::parse(int argc, char **argv)
                          "[--report FILE] [--play S] [--auto S] [--matrix-play S] "
                          "[--reference-only] [--resource-rounds N] [--cycles N] [--start-rounds N] "
                          "[--click-cycles N] [--mpv-starts N] [--idle S] [--open-idle S] "
-                         "[--only resources,sync,auto,long,matrix,transitions,clicktosound] "
+                         "[--only resources,sync,auto,long,matrix,transitions,clicktosound,cuts] "
                          "[--film NAME] [--translation NAME] [--detail]\n";
             return false;
         }

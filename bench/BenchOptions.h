@@ -28,8 +28,8 @@ struct BenchOptions {
     double openIdleSeconds = 2.0; // before the first Play after opening
     double startPlaySeconds = 2.5;
     bool referenceOnly = false;
-    // Parts to run (resources, sync, auto, long, matrix, transitions, clicktosound); empty:
-    // all of them.
+    // Parts to run (resources, sync, auto, long, matrix, transitions, clicktosound, cuts);
+    // empty: all of them.
     std::string only;
     // Only the matrix pairs, and the pairs started from the beginning, whose film /
     // translation name contains these.

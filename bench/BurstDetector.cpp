@@ -18,15 +18,16 @@ std::vector<std::complex<double>> shapedTone(const std::vector<double> &envelope
 
 } // namespace
 
-BurstDetector::BurstDetector(const SignalLayout::Band &band)
-    : band_(band), length_(static_cast<int>(std::lround(SignalLayout::toneLength *
-                                                         SignalLayout::sampleRate)))
+BurstDetector::BurstDetector(const SignalLayout::Band &band, double pace)
+    : band_{band.marker * pace, band.firstDigit * pace, band.digitStep * pace}, pace_(pace),
+      length_(
+          static_cast<int>(std::lround(SignalLayout::toneLength / pace * SignalLayout::sampleRate)))
 {
     using namespace SignalLayout;
     envelope_.resize(static_cast<std::size_t>(length_));
     double sum = 0.0, sumSquares = 0.0;
     for (int k = 0; k < length_; ++k) {
-        const double t = static_cast<double>(k) / sampleRate;
+        const double t = static_cast<double>(k) / sampleRate * pace;
         double gain = 1.0;
         if (t < toneRamp)
             gain = 0.5 - 0.5 * std::cos(std::numbers::pi * t / toneRamp);
@@ -36,9 +37,9 @@ BurstDetector::BurstDetector(const SignalLayout::Band &band)
         sum += gain;
         sumSquares += gain * gain;
     }
-    marker_ = shapedTone(envelope_, band.marker);
+    marker_ = shapedTone(envelope_, band_.marker);
     for (int d = 0; d < codeBase; ++d)
-        digits_.push_back(shapedTone(envelope_, digitFrequency(band, d)));
+        digits_.push_back(shapedTone(envelope_, digitFrequency(band_, d)));
     matchedNominal_ = toneAmplitude / 2.0 * sumSquares;
     slidingNominal_ = toneAmplitude / 2.0 * sum;
     double halfway = 0.0;
@@ -59,8 +60,7 @@ double BurstDetector::matchedMagnitude(const float *at,
     return std::hypot(re, im);
 }
 
-bool BurstDetector::refine(const float *samples, std::size_t count, long coarse,
-                           Burst &burst) const
+bool BurstDetector::refine(const float *samples, std::size_t count, long coarse, Burst &burst) const
 {
     const long span = static_cast<long>(0.003 * SignalLayout::sampleRate);
     const long last = static_cast<long>(count) - length_ - 1;
@@ -106,7 +106,8 @@ long BurstDetector::readCode(const float *samples, std::size_t count, long onset
     using namespace SignalLayout;
     long code = 0, scale = 1;
     for (int digit = 0; digit < codeDigits; ++digit) {
-        const long at = onset + std::lround((codeToneStart + codeToneStep * digit) * sampleRate);
+        const long at =
+            onset + std::lround((codeToneStart + codeToneStep * digit) / pace_ * sampleRate);
         if (at < 0 || at + length_ >= static_cast<long>(count))
             return -1;
         double best = 0.0, second = 0.0;
@@ -162,8 +163,7 @@ std::vector<BurstDetector::Burst> BurstDetector::detect(const float *samples, st
         if (v < threshold)
             continue;
         bool isPeak = true;
-        for (long j = std::max(0L, i - length_); j < std::min(windows, i + length_) && isPeak;
-             ++j)
+        for (long j = std::max(0L, i - length_); j < std::min(windows, i + length_) && isPeak; ++j)
             isPeak = j < i ? sliding[static_cast<std::size_t>(j)] < v
                            : sliding[static_cast<std::size_t>(j)] <= v;
         if (!isPeak)

@@ -19,7 +19,9 @@ public:
         double level = 0.0; // matched-filter peak over that of a clean burst at full level
     };
 
-    explicit BurstDetector(const SignalLayout::Band &band);
+    // pace: the file is heard this many times its own speed, resampled as the translation
+    // player plays a speed found from the sound (every tone higher, every length shorter).
+    explicit BurstDetector(const SignalLayout::Band &band, double pace = 1.0);
 
     // startTime is the time of samples[0].
     std::vector<Burst> detect(const float *samples, std::size_t count, double startTime) const;
@@ -30,6 +32,7 @@ private:
     long readCode(const float *samples, std::size_t count, long onset) const;
 
     SignalLayout::Band band_;
+    double pace_;
     int length_;
     std::vector<double> envelope_;
     std::vector<std::complex<double>> marker_;

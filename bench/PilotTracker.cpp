@@ -15,10 +15,10 @@ constexpr int averageLength = 30;
 
 } // namespace
 
-PilotTracker::PilotTracker(const float *samples, std::size_t count)
+PilotTracker::PilotTracker(const float *samples, std::size_t count, double pace)
 {
-    const double w = 2.0 * std::numbers::pi * SignalLayout::pilotFrequency /
-                     SignalLayout::sampleRate;
+    const double w =
+        2.0 * std::numbers::pi * SignalLayout::pilotFrequency * pace / SignalLayout::sampleRate;
     std::complex<double> phasor(1.0, 0.0);
     const std::complex<double> step = std::polar(1.0, -w);
     std::vector<std::complex<double>> stage(count);
@@ -108,4 +108,12 @@ double PilotTracker::firstChange(double from, double to) const
             return timeOf(i - lag / 2);
     }
     return -1.0;
+}
+
+double PilotTracker::peakLevel(double from, double to) const
+{
+    float peak = 0.0f;
+    for (std::size_t i = indexOf(from), end = indexOf(to); i < end; ++i)
+        peak = std::max(peak, std::abs(envelope_[i]));
+    return nominal_ > 0.0 ? peak / nominal_ : 0.0;
 }

@@ -15,7 +15,8 @@ public:
         double length = 0.0;
     };
 
-    PilotTracker(const float *samples, std::size_t count);
+    // pace: the translation is heard this many times its own speed, resampled.
+    PilotTracker(const float *samples, std::size_t count, double pace = 1.0);
 
     // Gaps of at least minLength that lie inside [from, to], once the pilot has been heard.
     std::vector<Gap> gaps(double from, double to, double minLength = 0.001) const;
@@ -23,6 +24,9 @@ public:
     // negative if nothing changes before to.
     double firstChange(double from, double to) const;
     double nominalLevel() const { return nominal_; }
+    // The pilot's loudest moment inside [from, to], over its level as heard while it plays:
+    // how much of the translation leaks through a stretch where it is to be silent.
+    double peakLevel(double from, double to) const;
 
 private:
     std::size_t indexOf(double seconds) const;

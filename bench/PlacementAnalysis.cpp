@@ -23,16 +23,17 @@ constexpr double earlyDating = 0.25;
 constexpr double neighbourhood = 3.5;
 constexpr double sameTrack = 0.1;
 
-struct Heard {
-    double time;     // recording seconds
-    double position; // the file's own timeline
-};
+using Heard = PlacementAnalysis::Heard;
 
-std::vector<Heard> heardPositions(const std::vector<float> &samples, const SignalLayout::Band &band,
-                                  const FileCalibration &file)
+} // namespace
+
+std::vector<Heard> PlacementAnalysis::heard(const std::vector<float> &samples,
+                                            const SignalLayout::Band &band,
+                                            const FileCalibration &file, double pace)
 {
     std::vector<Heard> all;
-    for (const auto &burst : BurstDetector(band).detect(samples.data(), samples.size(), 0.0)) {
+    for (const auto &burst :
+         BurstDetector(band, pace).detect(samples.data(), samples.size(), 0.0)) {
         const double position = file.timeOf(burst.second);
         if (position >= 0.0)
             all.push_back({burst.time, position});
@@ -43,16 +44,18 @@ std::vector<Heard> heardPositions(const std::vector<float> &samples, const Signa
     // misreading: any real placement is heard in every burst after it.
     std::vector<Heard> out;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const double start = all[i].time - all[i].position;
+        const double start = all[i].time - all[i].position / pace;
         bool agrees = false;
         for (std::size_t j = 0; j < all.size() && !agrees; ++j)
             agrees = j != i && std::abs(all[j].time - all[i].time) < neighbourhood &&
-                     std::abs(all[j].time - all[j].position - start) < sameTrack;
+                     std::abs(all[j].time - all[j].position / pace - start) < sameTrack;
         if (agrees)
             out.push_back(all[i]);
     }
     return out;
 }
+
+namespace {
 
 // The film position heard at time t, from the film bursts around it, provided the film
 // played on steadily between them.
@@ -147,8 +150,8 @@ PlacementAnalysis::Result PlacementAnalysis::analyse(const std::vector<float> &s
     Result result;
     if (placements.empty())
         return result;
-    const auto film = heardPositions(samples, SignalLayout::filmBand, film_);
-    const auto translation = heardPositions(samples, SignalLayout::translationBand, translation_);
+    const auto film = heard(samples, SignalLayout::filmBand, film_);
+    const auto translation = heard(samples, SignalLayout::translationBand, translation_);
     result.filmBursts = static_cast<int>(film.size());
     result.translationBursts = static_cast<int>(translation.size());
     const PilotTracker pilot(samples.data(), samples.size());

@@ -43,7 +43,20 @@ public:
         int translationBursts = 0;
     };
 
+    // One burst of a track as heard: when in the recording, and which moment of its file.
+    struct Heard {
+        double time = 0.0;     // recording seconds
+        double position = 0.0; // the file's own timeline
+    };
+
     PlacementAnalysis(const FileCalibration &film, const FileCalibration &translation);
+
+    // Every burst of one band heard in the recording, placed in its file; a code read wrong
+    // (a burst that agrees with no other heard near it) is left out. pace: the track is heard
+    // this many times its own speed, resampled.
+    static std::vector<Heard> heard(const std::vector<float> &samples,
+                                    const SignalLayout::Band &band, const FileCalibration &file,
+                                    double pace = 1.0);
 
     // samples[0] was played at firstSampleTime (steady clock); measure until endTime.
     Result analyse(const std::vector<float> &samples, double firstSampleTime,

@@ -7,6 +7,7 @@
 #include "sync/AutoAdjust.h"
 #include "sync/Differential.h"
 #include "sync/FullScreenFollow.h"
+#include "sync/MapFollower.h"
 #include "sync/PairStepKeeper.h"
 
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@ PlayerPair::PlayerPair(QWidget *parent)
     : QWidget(parent), movie_(createMediaPlayer(MediaKind::Video, this)),
       translation_(createMediaPlayer(MediaKind::AudioOnly, this)),
       keeper_(new PairStepKeeper(state_, *movie_, *translation_, this)),
+      mapFollower_(new MapFollower(state_, *movie_, *translation_, *keeper_, this)),
       autoTimer_(new QTimer(this)), readTimer_(new QTimer(this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -43,10 +45,13 @@ PlayerPair::PlayerPair(QWidget *parent)
         const double at = SinkRecorder::steadyNow();
         autoAdjust(state_, *movie_, *translation_);
         keeper_->pairMoved();
+        mapFollower_->reconsider();
         logPlacement(at, rememberedDifferentialNow(state_, *movie_));
     });
     connect(movie_, &MediaPlayerControl::playStateChanged, this, [this](int, int newState) {
-        followMoviePlayState(newState, state_, *movie_, *translation_);
+        // A translation silent through film time it lacks is not set going with the film.
+        if (newState != MediaPlayerControl::Playing || !mapFollower_->keepsTranslationSilent())
+            followMoviePlayState(newState, state_, *movie_, *translation_);
         if (movie_->getDisplaySize() != MediaPlayerControl::FullScreen)
             return;
         if (newState == MediaPlayerControl::Playing)
@@ -94,7 +99,9 @@ void PlayerPair::playBoth()
 {
     movie_->play();
     keeper_->pairStarting();
-    translation_->play();
+    mapFollower_->pairStarting();
+    if (!mapFollower_->keepsTranslationSilent())
+        translation_->play();
     keeper_->pairStarted();
 }
 
@@ -111,6 +118,7 @@ void PlayerPair::stopBoth()
     movie_->stop();
     translation_->stop();
     keeper_->pairStopped();
+    mapFollower_->pairStopped();
 }
 
 void PlayerPair::showFilmFullScreen()
@@ -166,8 +174,10 @@ void PlayerPair::synchronizeWithDifferential()
 {
     differentialChoice_ = DifferentialChoice::On;
     const double at = SinkRecorder::steadyNow();
+    mapFollower_->setFollowing(true);
     synchronize(state_, differentialChoice_, *movie_, *translation_);
     keeper_->pairMoved();
+    mapFollower_->reconsider();
     // Synchronization may have dropped an offset that fell outside the translation.
     logPlacement(at, rememberedDifferentialNow(state_, *movie_));
 }
@@ -178,6 +188,8 @@ void PlayerPair::useFound(const OffsetMap &map)
     takeFoundPlacement(state_, map);
     if (speedChanges)
         playAtTranslationSpeed(state_, *translation_);
+    mapFollower_->reconsider();
+    keeper_->pairMoved();
     synchronizeWithDifferential();
 }
 
@@ -200,6 +212,7 @@ void PlayerPair::stopAuto()
 void PlayerPair::seekFilmInFullScreen(double seconds)
 {
     differentialChoice_ = DifferentialChoice::On;
+    mapFollower_->setFollowing(true);
     if (movie_->getDisplaySize() != MediaPlayerControl::FullScreen) {
         movie_->setDisplaySize(MediaPlayerControl::FullScreen);
         waitSeconds(1.0);

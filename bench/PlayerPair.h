@@ -10,13 +10,15 @@
 #include <utility>
 #include <vector>
 
+class MapFollower;
 class MediaPlayerControl;
 class OffsetMap;
 class PairStepKeeper;
 
 // The window's two players and the state the synchronization rules work on, wired the way
 // the main window wires them: the film player at its size in the window, the translation
-// player beneath, the Auto timer and the full-screen follow. Every placement of the
+// player beneath, the Auto timer, the full-screen follow and the following of a map with
+// cuts. Every placement of the
 // translation it makes is logged with its steady-clock time and the offset it asked for.
 class PlayerPair : public QWidget {
     Q_OBJECT
@@ -73,6 +75,7 @@ private:
     PlaybackState state_;
     DifferentialChoice differentialChoice_ = DifferentialChoice::Off;
     PairStepKeeper *keeper_;
+    MapFollower *mapFollower_;
     QTimer *autoTimer_;
     QTimer *readTimer_;
     std::vector<PlacementAnalysis::Placement> placements_;

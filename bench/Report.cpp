@@ -50,7 +50,7 @@ std::string verdict(bool pass)
 
 void Report::write(std::ostream &out) const
 {
-    if (!results_.empty() || haveResources_ || starts_.empty()) {
+    if (!results_.empty() || haveResources_ || (starts_.empty() && cuts_.empty())) {
         writeTable(out);
         out << '\n';
         writeResources(out);
@@ -63,6 +63,57 @@ void Report::write(std::ostream &out) const
         out << '\n';
         writeStartTargets(out);
     }
+    if (!cuts_.empty()) {
+        out << '\n';
+        writeCuts(out);
+    }
+}
+
+namespace {
+
+// Heard in step within 5 ms a second after the boundary, and on the same course for the
+// seconds after; a scene the translation lacks heard as silence: the pilot 40 dB or more
+// under its level and no burst.
+constexpr double kCutTargetMs = 5.0;
+constexpr double kSilentDb = -40.0;
+
+bool silent(const CutBoundaryResult &r)
+{
+    return r.gapPeakDb <= kSilentDb && r.gapBursts == 0;
+}
+
+bool cutPasses(const CutBoundaryResult &r)
+{
+    return std::abs(r.errorAfterMs) <= kCutTargetMs && r.worstLaterMs <= kCutTargetMs &&
+           (r.kind != "gap" || silent(r));
+}
+
+} // namespace
+
+void Report::writeCuts(std::ostream &out) const
+{
+    out << "| Case | Translation | Boundary (film s) | Change heard ms | Error 1 s after ms | "
+           "Worst 1-6 s after ms | Silent through the gap (pilot peak dB, bursts) | Result |\n"
+        << "|---|---|---|---|---|---|---|---|\n";
+    bool all = true;
+    for (const auto &r : cuts_) {
+        const bool pass = cutPasses(r);
+        all = all && pass;
+        out << "| " << r.caseName << " | " << r.translation << " | "
+            << (r.kind == "gap"
+                    ? "scene lacked " + number(r.filmStart, 1) + "-" + number(r.filmEnd, 1)
+                    : "jump at " + number(r.filmStart, 1))
+            << " | " << number(r.changeHeardMs, 1) << " | " << number(r.errorAfterMs) << " | "
+            << number(r.worstLaterMs) << " | "
+            << (r.kind == "gap"
+                    ? std::string(silent(r) ? "yes" : "no") + " (" + number(r.gapPeakDb, 1) + ", " +
+                          std::to_string(r.gapBursts) + ")"
+                    : std::string("-"))
+            << " | " << verdict(pass) << " |\n";
+    }
+    out << "\nIn step within " << number(kCutTargetMs, 0)
+        << " ms 1 s after every boundary, silent through every scene the translation lacks: "
+        << verdict(all) << "\n";
 }
 
 namespace {

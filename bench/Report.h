@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "bench/CutBoundaryResult.h"
 #include "bench/ScenarioResult.h"
 
 #include <ostream>
@@ -33,6 +34,7 @@ public:
 
     void add(const ScenarioResult &result) { results_.push_back(result); }
     void addStarts(const Starts &starts) { starts_.push_back(starts); }
+    void addCutBoundary(const CutBoundaryResult &boundary) { cuts_.push_back(boundary); }
     void setResourceUse(const ResourceUse &use)
     {
         resources_ = use;
@@ -47,9 +49,11 @@ private:
     void writeResources(std::ostream &out) const;
     void writeStarts(std::ostream &out) const;
     void writeStartTargets(std::ostream &out) const;
+    void writeCuts(std::ostream &out) const;
 
     std::vector<ScenarioResult> results_;
     std::vector<Starts> starts_;
+    std::vector<CutBoundaryResult> cuts_;
     ResourceUse resources_;
     bool haveResources_ = false;
 };

@@ -2,6 +2,7 @@
 #include "bench/ScenarioRunner.h"
 
 #include "bench/ClickToSound.h"
+#include "bench/CutPlaybackAnalysis.h"
 #include "bench/PlayerPair.h"
 #include "bench/SinkRecorder.h"
 
@@ -336,4 +337,46 @@ std::vector<Report::Starts> ScenarioRunner::clickToSound(const Track &film,
         std::cerr << "\n";
     }
     return kinds;
+}
+
+std::vector<CutBoundaryResult>
+ScenarioRunner::playAcrossCuts(const Track &film, const Track &translation, const CutCase &cutCase)
+{
+    std::cerr << "  " << cutCase.name << ": " << film.media.name << " + " << translation.media.name
+              << " (load " << loadAverage() << ")\n";
+    SinkRecorder recorder;
+    recorder.start(options_.sink);
+    PlayerPair pair;
+    pair.show();
+    std::vector<CutBoundaryResult> results;
+    if (!pair.open(QString::fromStdString(film.media.path),
+                   QString::fromStdString(translation.media.path))) {
+        recorder.stop();
+        std::cerr << "    files did not open\n";
+        return results;
+    }
+    pair.moveFilmTo(cutCase.filmFrom);
+    PlayerPair::waitSeconds(0.5);
+    pair.playBoth();
+    PlayerPair::waitSeconds(1.5);
+    pair.useFound(cutCase.map);
+    // Played straight on, as a viewer watches, until the last boundary has been measured.
+    while (pair.positions().first < cutCase.filmTo)
+        PlayerPair::waitSeconds(0.25);
+    recorder.stop();
+    results = CutPlaybackAnalysis(film.calibration, translation.calibration)
+                  .analyse(recorder.samples(), cutCase.map, cutCase.filmFrom + 2.0, cutCase.filmTo);
+    for (auto &r : results) {
+        r.caseName = cutCase.name;
+        r.translation = translation.media.name;
+        std::cerr << "    " << r.kind << " " << r.filmStart << "-" << r.filmEnd
+                  << " s: error 1 s after " << r.errorAfterMs << " ms (at +" << r.errorAfterSeconds
+                  << " s), worst to 6 s " << r.worstLaterMs << " ms, change heard "
+                  << r.changeHeardMs << " ms";
+        if (r.kind == "gap")
+            std::cerr << ", gap peak " << r.gapPeakDb << " dB, " << r.gapBursts
+                      << " bursts, silent from " << r.silentFromMs << " ms";
+        std::cerr << "\n";
+    }
+    return results;
 }

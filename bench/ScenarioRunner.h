@@ -2,10 +2,12 @@
 #pragma once
 
 #include "bench/BenchOptions.h"
+#include "bench/CutBoundaryResult.h"
 #include "bench/FileCalibration.h"
 #include "bench/MediaGenerator.h"
 #include "bench/Report.h"
 #include "bench/ScenarioResult.h"
+#include "offsetmap/OffsetMap.h"
 
 #include <vector>
 
@@ -44,6 +46,19 @@ public:
     // filmStandsAt: where the film player stood before its first Play, for the reference.
     std::vector<Report::Starts> clickToSound(const Track &film, const Track &translation,
                                              int cycles, double &filmStandsAt);
+
+    // A translation made for another cut of the film, and the stretch of film played across
+    // its boundaries.
+    struct CutCase {
+        std::string name;
+        OffsetMap map;
+        double filmFrom = 0.0;
+        double filmTo = 0.0;
+    };
+    // The map used as found ("Use it", Differential ON) while the film plays from a few
+    // seconds before filmFrom straight on to filmTo: each boundary as heard.
+    std::vector<CutBoundaryResult> playAcrossCuts(const Track &film, const Track &translation,
+                                                  const CutCase &cutCase);
 
 private:
     const BenchOptions &options_;

@@ -6,6 +6,7 @@
 #include "bench/PlayOnlyRun.h"
 #include "bench/Report.h"
 #include "bench/ScenarioRunner.h"
+#include "offsetmap/OffsetSegment.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -48,6 +49,26 @@ void printDetail(const ScenarioResult &r)
     list("gaps ms", r.measured.gapsMs);
     list("heard after ms", r.measured.heardAfterMs);
     list("reading skew ms", r.measured.readingSkewMs);
+}
+
+// Translations made for another cut of the film, each played across its boundaries: a scene
+// the translation lacks, material only it has, and the PAL speed with one of each. Each
+// stretch's offset follows from the one before: the translation goes on where it left off.
+std::vector<ScenarioRunner::CutCase> cutCases()
+{
+    using Segment = OffsetSegment;
+    constexpr double pal = 25.0 / 24.0;
+    return {
+        {"Scene of 10 s the translation lacks",
+         OffsetMap({Segment{0.0, 70.0, 4.2}, Segment{80.0, 600.0, 4.2 - 10.0}}, 1.0), 62.0, 88.0},
+        {"7 s only the translation has",
+         OffsetMap({Segment{0.0, 70.0, 4.2}, Segment{70.0, 600.0, 4.2 + 7.0}}, 1.0), 62.0, 78.0},
+        {"PAL speed, a scene of 6 s lacked, then 4.42 s only the translation has",
+         OffsetMap({Segment{0.0, 70.0, 2.24}, Segment{76.0, 90.0, 2.24 - 6.0 * pal},
+                    Segment{90.0, 600.0, 2.24 - 6.0 * pal + 4.42}},
+                   pal),
+         62.0, 98.0},
+    };
 }
 
 template <typename T> T median(std::vector<T> values)
@@ -198,6 +219,13 @@ int main(int argc, char **argv)
             }
             report.addStarts(reference);
         }
+        if (options.runs("cuts"))
+            for (const auto &cutCase : cutCases())
+
+                for (const auto &t : translations)
+                    if (t.media.name.find(options.translationFilter) != std::string::npos)
+                        for (const auto &r : runner.playAcrossCuts(film, t, cutCase))
+                            report.addCutBoundary(r);
         for (const auto &f : films)
             for (const auto &t : translations)
                 if (options.runs("matrix") &&
