@@ -5,6 +5,8 @@
 #   scripts/bench.sh            full run (about 40 minutes)
 #   scripts/bench.sh --quick    smoke run of a few minutes
 #   scripts/bench.sh --only clicktosound   click to sound alone (some 10 minutes)
+#   scripts/bench.sh --only cuts   translations made for another cut played across their
+#                                  boundaries, each format (some 8 minutes)
 # Generated media are cached in BUILD_DIR/bench-media; the table is also written to
 # BUILD_DIR/benchmark-results.md.
 set -euo pipefail
