@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -27,6 +28,11 @@ public:
     // `count` samples starting at `start` seconds; silence wherever the track has none.
     // Throws AudioError when the track cannot be decoded.
     virtual std::vector<float> read(double start, std::size_t count) = 0;
+    // The whole track from 0 on, in pieces of any size, handed to `take` in order; reading
+    // stops when it returns false. By default a read() of half a minute after another; a
+    // source that can decode straight through does so without seeking.
+    using Sink = std::function<bool(const float *samples, std::size_t count)>;
+    virtual void readThrough(const Sink &take);
 };
 
 } // namespace finder

@@ -18,6 +18,10 @@ constexpr double kNearScore = 7.0;
 constexpr double kCutScore = 8.0;
 constexpr double kFarScore = 9.0;
 constexpr std::size_t kFarEvery = 3;
+// Blocks found one after another within kSameLine of each other: after this many the walk
+// holds that offset as a line of the film.
+constexpr std::size_t kHeldBlocks = 3;
+constexpr double kSameLine = 0.05;
 
 struct Walker {
     const OnsetEnvelope &film;
@@ -60,8 +64,12 @@ struct Walker {
         return match;
     }
 
-    // `farToo`: whether to look as far as maxOffset when nearer places fail.
-    BlockMatch block(double start, double last, bool farToo) const
+    // `last`: the offset of the block found before; `lines`: offsets the walk has held for a
+    // while, where the film may come back to after sound heard elsewhere; `centre`: the
+    // latest of them, around which a cut's jump is looked for. `farToo`: whether to look as
+    // far as maxOffset when nearer places fail.
+    BlockMatch block(double start, double last, const std::vector<double> &lines, double centre,
+                     bool farToo) const
     {
         const double speed = options.speed;
         const auto frames =
@@ -73,16 +81,16 @@ struct Walker {
         none.filmEnd = start + options.blockSeconds;
         if (silent(played))
             return none;
-        for (const auto &[reach, score] :
-             {std::pair{kNearReach, kNearScore}, std::pair{kCutReach, kCutScore},
-              std::pair{options.maxOffset, kFarScore}}) {
-            const BlockMatch match = look(played, start, last, reach, score);
-            if (match.found)
-                return match;
-            if (reach >= options.maxOffset || (!farToo && reach >= kCutReach))
-                break;
+        BlockMatch match = look(played, start, last, kNearReach, kNearScore);
+        for (auto line = lines.rbegin(); !match.found && line != lines.rend(); ++line) {
+            if (std::abs(*line - last) > kNearReach)
+                match = look(played, start, *line, kNearReach, kNearScore);
         }
-        return none;
+        if (!match.found)
+            match = look(played, start, centre, kCutReach, kCutScore);
+        if (!match.found && farToo)
+            match = look(played, start, centre, options.maxOffset, kFarScore);
+        return match.found ? match : none;
     }
 };
 
@@ -106,27 +114,46 @@ std::vector<BlockMatch> trackBlocks(const OnsetEnvelope &film, const OnsetEnvelo
                    0.0, static_cast<double>(count - 1)));
 
     std::size_t done = 0;
-    // Blocks not found in a row: through a long scene the translation lacks, only every
-    // kFarEvery-th block is looked for far away, the costliest search.
-    std::size_t misses = 0;
-    auto step = [&](std::size_t k, double &last) {
-        blocks[k] = walker.block(startOf(k), last, misses % kFarEvery == 0);
-        misses = blocks[k].found ? 0 : misses + 1;
-        if (blocks[k].found)
-            last = blocks[k].offset;
+    // The walk's memory, kept for each direction: the offset of the last block found, the
+    // offsets held by kHeldBlocks blocks in a row, and how many blocks in a row were not
+    // found (through a long scene the translation lacks, only every kFarEvery-th block is
+    // looked for far away, the costliest search).
+    struct Memory {
+        double last = 0.0;
+        std::vector<double> lines;
+        std::size_t streak = 0;
+        std::size_t misses = 0;
+    };
+    auto step = [&](std::size_t k, Memory &m) {
+        const double centre = m.lines.empty() ? m.last : m.lines.back();
+        blocks[k] = walker.block(startOf(k), m.last, m.lines, centre, m.misses % kFarEvery == 0);
+        if (blocks[k].found) {
+            const bool same = m.misses == 0 && std::abs(blocks[k].offset - m.last) <= kSameLine;
+            m.streak = same ? m.streak + 1 : 1;
+            m.last = blocks[k].offset;
+            m.misses = 0;
+            if (m.streak == kHeldBlocks) {
+                std::erase_if(m.lines,
+                              [&](double line) { return std::abs(line - m.last) <= kNearReach; });
+                m.lines.push_back(m.last);
+            }
+        } else {
+            ++m.misses;
+        }
         ++done;
         return !going || done % 32 != 0 || going(static_cast<double>(done) / count);
     };
-    double last = options.anchorOffset;
-    misses = 0;
+    Memory forward{options.anchorOffset, {options.anchorOffset}, 0, 0};
     for (std::size_t k = anchor; k < count; ++k) {
-        if (!step(k, last))
+        if (!step(k, forward))
             return {};
     }
-    last = blocks[anchor].found ? blocks[anchor].offset : options.anchorOffset;
-    misses = 0;
+    Memory backward{blocks[anchor].found ? blocks[anchor].offset : options.anchorOffset,
+                    {options.anchorOffset},
+                    0,
+                    0};
     for (std::size_t k = anchor; k-- > 0;) {
-        if (!step(k, last))
+        if (!step(k, backward))
             return {};
     }
     return blocks;

@@ -22,10 +22,13 @@ struct TrackOptions {
 
 // Film blocks every hopSeconds over the whole film, each looked for in the translation by
 // its onset envelope (raw rises of both whole tracks, see trackEnvelope()): first close to
-// the offset of the block before it, then within a cut's reach of it, then as far as
-// maxOffset. The walk goes from the anchor to the film's end and from the anchor back to
-// its start, so each block starts from a neighbour's offset. In film order. `going` is told
-// the share done and stops the walk when it returns false.
+// the offset of the block before it, then close to each offset the walk has held for a few
+// blocks in a row (the film comes back to its line after sound that was also heard
+// elsewhere), then within a cut's reach of the latest of these, then as far as maxOffset
+// around it. Jumps are looked for around a line held, not around a single block, so one
+// stray match does not lead the walk astray. The walk goes from the anchor to the film's end
+// and from the anchor back to its start. In film order. `going` is told the share done and
+// stops the walk when it returns false.
 std::vector<BlockMatch> trackBlocks(const OnsetEnvelope &film, const OnsetEnvelope &translation,
                                     const TrackOptions &options,
                                     const std::function<bool(double done)> &going = {});

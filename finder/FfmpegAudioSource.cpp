@@ -137,55 +137,21 @@ double FfmpegAudioSource::duration() const
     return m_decoder->duration;
 }
 
-std::vector<float> FfmpegAudioSource::read(double start, std::size_t count)
-{
-    Decoder &d = *m_decoder;
-    std::vector<float> result(count, 0.0f);
-    if (count == 0)
-        return result;
-    const double end = start + static_cast<double>(count) / kAnalysisRate;
+namespace {
 
-    const double seekTo = std::max(0.0, start - kPreRollSeconds) + d.startTime;
+// Decodes from a little before `seconds` on and hands each frame to `take` until it returns
+// false or the track ends. The resampler starts afresh.
+template <typename Take> void decodeFrom(FfmpegAudioSource::Decoder &d, double seconds, Take take)
+{
+    const double seekTo = std::max(0.0, seconds - kPreRollSeconds) + d.startTime;
     const auto target = static_cast<int64_t>(std::floor(seekTo / av_q2d(d.stream->time_base)));
     if (av_seek_frame(d.format.get(), d.stream->index, target, AVSEEK_FLAG_BACKWARD) < 0)
         av_seek_frame(d.format.get(), -1, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE);
     avcodec_flush_buffers(d.codec.get());
     d.resetResampler();
 
-    // Decoded sound from `anchor` seconds on, one sample every 1/kAnalysisRate.
-    std::vector<float> decoded;
-    double anchor = 0.0;
-    bool anchored = false;
-    std::vector<float> chunk;
-
-    auto take = [&](AVFrame *frame) {
-        const int64_t stamp = frame->best_effort_timestamp;
-        if (!anchored) {
-            anchor = stamp != AV_NOPTS_VALUE ? d.secondsOf(stamp) : 0.0;
-            anchored = true;
-        } else if (stamp != AV_NOPTS_VALUE) {
-            const double expected = anchor + static_cast<double>(decoded.size()) / kAnalysisRate;
-            const double at = d.secondsOf(stamp);
-            if (at - expected > kGapSeconds)
-                decoded.resize(static_cast<std::size_t>(std::lround((at - anchor) * kAnalysisRate)),
-                               0.0f);
-        }
-        const int room = swr_get_out_samples(d.resampler.get(), frame->nb_samples);
-        chunk.resize(static_cast<std::size_t>(std::max(room, 0)));
-        auto *out = reinterpret_cast<uint8_t *>(chunk.data());
-        const int made =
-            swr_convert(d.resampler.get(), &out, room,
-                        const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
-        if (made > 0)
-            decoded.insert(decoded.end(), chunk.begin(), chunk.begin() + made);
-    };
-    auto enough = [&] {
-        return anchored && anchor + static_cast<double>(decoded.size()) / kAnalysisRate >= end;
-    };
-
     bool draining = false;
-    bool finished = false;
-    while (!finished && !enough()) {
+    for (;;) {
         if (!draining) {
             const int status = av_read_frame(d.format.get(), d.packet.get());
             if (status == AVERROR_EOF) {
@@ -205,16 +171,55 @@ std::vector<float> FfmpegAudioSource::read(double start, std::size_t count)
         }
         for (;;) {
             const int status = avcodec_receive_frame(d.codec.get(), d.frame.get());
-            if (status == AVERROR(EAGAIN))
-                break;
             if (status == AVERROR_EOF)
-                finished = true;
+                return;
             if (status < 0)
                 break;
-            take(d.frame.get());
+            const bool going = take(d.frame.get());
             av_frame_unref(d.frame.get());
+            if (!going)
+                return;
         }
     }
+}
+
+} // namespace
+
+std::vector<float> FfmpegAudioSource::read(double start, std::size_t count)
+{
+    Decoder &d = *m_decoder;
+    std::vector<float> result(count, 0.0f);
+    if (count == 0)
+        return result;
+    const double end = start + static_cast<double>(count) / kAnalysisRate;
+
+    // Decoded sound from `anchor` seconds on, one sample every 1/kAnalysisRate.
+    std::vector<float> decoded;
+    double anchor = 0.0;
+    bool anchored = false;
+    std::vector<float> chunk;
+    decodeFrom(d, start, [&](AVFrame *frame) {
+        const int64_t stamp = frame->best_effort_timestamp;
+        if (!anchored) {
+            anchor = stamp != AV_NOPTS_VALUE ? d.secondsOf(stamp) : 0.0;
+            anchored = true;
+        } else if (stamp != AV_NOPTS_VALUE) {
+            const double expected = anchor + static_cast<double>(decoded.size()) / kAnalysisRate;
+            const double at = d.secondsOf(stamp);
+            if (at - expected > kGapSeconds)
+                decoded.resize(static_cast<std::size_t>(std::lround((at - anchor) * kAnalysisRate)),
+                               0.0f);
+        }
+        const int room = swr_get_out_samples(d.resampler.get(), frame->nb_samples);
+        chunk.resize(static_cast<std::size_t>(std::max(room, 0)));
+        auto *out = reinterpret_cast<uint8_t *>(chunk.data());
+        const int made =
+            swr_convert(d.resampler.get(), &out, room,
+                        const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
+        if (made > 0)
+            decoded.insert(decoded.end(), chunk.begin(), chunk.begin() + made);
+        return anchor + static_cast<double>(decoded.size()) / kAnalysisRate < end;
+    });
     if (!anchored)
         return result;
     const auto first = std::lround((start - anchor) * kAnalysisRate);
@@ -224,6 +229,62 @@ std::vector<float> FfmpegAudioSource::read(double start, std::size_t count)
             result[i] = decoded[static_cast<std::size_t>(at)];
     }
     return result;
+}
+
+void FfmpegAudioSource::readThrough(const Sink &take)
+{
+    Decoder &d = *m_decoder;
+    // Samples made so far, counted from the first frame's time stamp, and how many of them
+    // lie before 0 (a decoder's priming) and are not handed on.
+    std::size_t made = 0;
+    std::size_t skip = 0;
+    double anchor = 0.0;
+    bool anchored = false;
+    bool going = true;
+    std::vector<float> chunk;
+    auto give = [&](const float *samples, std::size_t count) {
+        const std::size_t skipped = std::min(skip, count);
+        skip -= skipped;
+        made += count;
+        if (going && count > skipped)
+            going = take(samples + skipped, count - skipped);
+    };
+    auto silence = [&](std::size_t count) {
+        const std::vector<float> zeros(count, 0.0f);
+        give(zeros.data(), zeros.size());
+    };
+    auto convert = [&](const uint8_t **in, int inCount) {
+        const int room = swr_get_out_samples(d.resampler.get(), inCount);
+        chunk.resize(static_cast<std::size_t>(std::max(room, 0)));
+        auto *out = reinterpret_cast<uint8_t *>(chunk.data());
+        const int count = swr_convert(d.resampler.get(), &out, room, in, inCount);
+        if (count > 0)
+            give(chunk.data(), static_cast<std::size_t>(count));
+    };
+    decodeFrom(d, 0.0, [&](AVFrame *frame) {
+        const int64_t stamp = frame->best_effort_timestamp;
+        if (!anchored) {
+            anchor = stamp != AV_NOPTS_VALUE ? d.secondsOf(stamp) : 0.0;
+            anchored = true;
+            const auto lead = std::llround(anchor * kAnalysisRate);
+            if (lead > 0) {
+                silence(static_cast<std::size_t>(lead));
+                made = 0;
+            } else {
+                skip = static_cast<std::size_t>(-lead);
+            }
+        } else if (stamp != AV_NOPTS_VALUE) {
+            const double at = d.secondsOf(stamp);
+            const double expected = anchor + static_cast<double>(made) / kAnalysisRate;
+            if (at - expected > kGapSeconds)
+                silence(static_cast<std::size_t>(std::llround((at - expected) * kAnalysisRate)));
+        }
+        convert(const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
+        return going;
+    });
+    // What the resampler still holds.
+    if (going && anchored)
+        convert(nullptr, 0);
 }
 
 } // namespace finder

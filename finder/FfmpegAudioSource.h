@@ -25,9 +25,12 @@ public:
 
     double duration() const override;
     std::vector<float> read(double start, std::size_t count) override;
+    // Decodes straight through, without a seek between pieces.
+    void readThrough(const Sink &take) override;
+
+    struct Decoder;
 
 private:
-    struct Decoder;
     std::unique_ptr<Decoder> m_decoder;
 };
 

@@ -8,6 +8,7 @@
 #include "finder/FfmpegAudioSource.h"
 #include "finder/LineFit.h"
 #include "finder/OnsetEnvelope.h"
+#include "finder/RunChain.h"
 #include "finder/RunFit.h"
 #include "finder/RunGrouping.h"
 #include "finder/TimeScale.h"
@@ -63,6 +64,27 @@ constexpr double kRepeatReach = 165.0;
 constexpr double kCutMarginSeconds = 1.0;
 
 struct Cancelled {};
+
+// The runs one translation can hold one after another (see chainRuns()); neighbours left at
+// one offset are one run.
+std::vector<Run> heldRuns(const std::vector<Run> &runs, const std::vector<BlockMatch> &blocks,
+                          double speed, double blockSeconds)
+{
+    ChainOptions options;
+    options.speed = speed;
+    options.slackSeconds = 2.0 * blockSeconds;
+    options.sameOffset = 2.0 * kRunTolerance;
+    std::vector<Run> held;
+    for (std::size_t r : chainRuns(runs, blocks, options)) {
+        if (!held.empty() && std::abs(held.back().offset - runs[r].offset) <= options.sameOffset) {
+            auto &members = held.back().members;
+            members.insert(members.end(), runs[r].members.begin(), runs[r].members.end());
+        } else {
+            held.push_back(runs[r]);
+        }
+    }
+    return held;
+}
 
 struct Stretch {
     double filmStart = 0.0;
@@ -381,7 +403,8 @@ FindResult Search::run()
             report(0.8 + 0.2 * done);
             return true;
         });
-    const std::vector<Run> runs = groupRuns(blocks, kRunTolerance, kMinRunBlocks);
+    const std::vector<Run> runs = heldRuns(groupRuns(blocks, kRunTolerance, kMinRunBlocks), blocks,
+                                           rough.speed, track.blockSeconds);
     m_filmRises = {};
     m_translationRises = {};
 

@@ -6,28 +6,24 @@
 #include <cmath>
 
 namespace finder {
-namespace {
-
-// Long enough that seeking costs nothing beside decoding, short enough that a cancel is
-// heard within a fraction of a second.
-constexpr double kChunkSeconds = 30.0;
-
-} // namespace
 
 OnsetEnvelope trackEnvelope(AudioSource &source, const std::function<bool(double read)> &going)
 {
+    // How often the reading tells how far it is: often enough that a cancel is heard within
+    // a fraction of a second.
+    constexpr std::size_t kTellEvery = 10 * kAnalysisRate;
     OnsetRises rises;
-    const double length = source.duration();
-    rises.reserve(static_cast<std::size_t>(length * kEnvelopeRate) + 2);
-    for (double at = 0.0; at < length; at += kChunkSeconds) {
-        const double part = std::min(kChunkSeconds, length - at);
-        const auto from = static_cast<std::size_t>(std::llround(at * kAnalysisRate));
-        const auto to = static_cast<std::size_t>(std::llround((at + part) * kAnalysisRate));
-        const std::vector<float> chunk = source.read(at, to - from);
-        rises.feed(chunk.data(), chunk.size());
-        if (going && !going(at + part))
-            break;
-    }
+    rises.reserve(static_cast<std::size_t>(source.duration() * kEnvelopeRate) + 2);
+    std::size_t fed = 0;
+    std::size_t told = 0;
+    source.readThrough([&](const float *samples, std::size_t count) {
+        rises.feed(samples, count);
+        fed += count;
+        if (fed - told < kTellEvery)
+            return true;
+        told = fed;
+        return !going || going(static_cast<double>(fed) / kAnalysisRate);
+    });
     return rises.take();
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "finder/CutPlacement.h"
+#include "finder/RunChain.h"
 #include "finder/RunFit.h"
 #include "finder/RunGrouping.h"
 
@@ -70,6 +71,46 @@ private slots:
             QCOMPARE(runs[r].last(), firsts[2 * r + 1]);
             QCOMPARE(runs[r].offset, runOffsets[r]);
         }
+    }
+
+    // Runs found in film order, and which of them one translation can hold in turn.
+    void chainsTheRunsATranslationCanHold_data()
+    {
+        QTest::addColumn<Offsets>("offsets");
+        QTest::addColumn<Indices>("chain");
+        const double n = kNone;
+        auto line = [](double offset, int count) { return Offsets(std::size_t(count), offset); };
+        auto join = [](std::initializer_list<Offsets> parts) {
+            Offsets all;
+            for (const Offsets &p : parts)
+                all.insert(all.end(), p.begin(), p.end());
+            return all;
+        };
+        QTest::newRow("a tune heard earlier in the translation, inside a run")
+            << join({line(5.0, 10), line(-60.0, 12), line(5.0, 10)}) << Indices{0, 2};
+        QTest::newRow("a tune heard later in the translation, inside a run")
+            << join({line(5.0, 10), line(80.0, 12), line(5.0, 30)}) << Indices{0, 2};
+        QTest::newRow("a missing scene: the offset drops after as much film skipped")
+            << join({line(5.0, 10), line(n, 15), line(-25.0, 10)}) << Indices{0, 1};
+        QTest::newRow("material put in: the offset jumps up")
+            << join({line(5.0, 10), line(12.0, 10)}) << Indices{0, 1};
+        QTest::newRow("a stretch between two cuts")
+            << join({line(5.0, 10), line(12.0, 5), line(20.0, 10)}) << Indices{0, 1, 2};
+        QTest::newRow("a short visit to a line near by is not worth two changes")
+            << join({line(5.0, 10), line(7.0, 2), line(5.0, 10)}) << Indices{0, 2};
+        QTest::newRow("a tune heard elsewhere just before a missing scene")
+            << join({line(5.0, 10), line(-200.0, 4), line(n, 11), line(-25.0, 10)})
+            << Indices{0, 2};
+        QTest::newRow("a tune heard elsewhere right at the start")
+            << join({line(150.0, 6), line(5.0, 20)}) << Indices{1};
+    }
+    void chainsTheRunsATranslationCanHold()
+    {
+        QFETCH(Offsets, offsets);
+        QFETCH(Indices, chain);
+        const std::vector<finder::BlockMatch> blocks = blocksAt(offsets);
+        const std::vector<finder::Run> runs = finder::groupRuns(blocks, 0.05, 2);
+        QCOMPARE(finder::chainRuns(runs, blocks, {}), chain);
     }
 
     void placesTheCut_data()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "finder/FfmpegAudioSource.h"
 #include "finder/OffsetFinder.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
@@ -77,6 +78,57 @@ private slots:
                  qPrintable(QString::number(result.speed, 'f', 7)));
         if (speed == 1.0)
             QCOMPARE(result.speed, 1.0);
+    }
+
+    // A whole track read straight through is the same sound, at the same times, as reads
+    // that seek: the film's AAC and an MP3 that starts with silence put in front. Its length
+    // is the sound's; a container's may be a picture's longer.
+    void readingThroughMatchesSeeking()
+    {
+        const QString mp3 = maker->translation(maker->wavPath("a", "voiceover"), "through",
+                                               SoundtrackMaker::Format::Mp3Cbr, 1.25, 1.0);
+        QVERIFY2(!mp3.isEmpty(), qPrintable(maker->lastError()));
+        for (const QString &path : {filmPath, mp3}) {
+            finder::FfmpegAudioSource source(path.toStdString());
+            std::vector<float> whole;
+            source.readThrough([&](const float *samples, std::size_t count) {
+                whole.insert(whole.end(), samples, samples + count);
+                return true;
+            });
+            const double seconds = static_cast<double>(whole.size()) / finder::kAnalysisRate;
+            QVERIFY2(std::abs(seconds - source.duration()) < 0.25,
+                     qPrintable(QStringLiteral("%1 s of %2").arg(seconds).arg(source.duration())));
+            // A seeking read takes its time from the first frame's time stamp, in
+            // milliseconds in Matroska, and its resampler starts at another phase: the same
+            // within a millisecond, then, and a little apart in the highest notes.
+            for (const double at : {0.0, 3.0, 20.0}) {
+                const auto from = static_cast<long>(at * finder::kAnalysisRate);
+                const std::vector<float> sought = source.read(at, 2 * finder::kAnalysisRate);
+                auto misfit = [&](long lag) {
+                    double error = 0.0;
+                    for (std::size_t i = 800; i < sought.size(); ++i) {
+                        const double d =
+                            sought[i] -
+                            whole[static_cast<std::size_t>(from + static_cast<long>(i) + lag)];
+                        error += d * d;
+                    }
+                    return error;
+                };
+                long lag = -400;
+                for (long l = -400; l <= 400; ++l)
+                    lag = misfit(l) < misfit(lag) ? l : lag;
+                double energy = 0.0;
+                for (std::size_t i = 800; i < sought.size(); ++i)
+                    energy += double(sought[i]) * sought[i];
+                QVERIFY2(std::abs(lag) <= 8 && misfit(lag) <= 0.25 * energy,
+                         qPrintable(QStringLiteral("%1 at %2 s: %3 samples off, %4 of %5")
+                                        .arg(path)
+                                        .arg(at)
+                                        .arg(lag)
+                                        .arg(misfit(lag))
+                                        .arg(energy)));
+            }
+        }
     }
 
     void anotherFilmsTranslationIsNoMatch()
