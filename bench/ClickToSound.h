@@ -4,6 +4,7 @@
 #include "bench/FileCalibration.h"
 #include "bench/SignalLayout.h"
 
+#include <optional>
 #include <vector>
 
 // How long after a start was asked for (a click of Play, a resume, a command to mpv) one
@@ -18,7 +19,22 @@ public:
         double position = 0.0; // where the player stood, in the file's timeline
     };
 
+    // The first burst heard after a start: when (steady clock) and which place of the file.
+    // at - position is when the track's position 0 would have been heard: two tracks'
+    // difference of it is the offset heard between them, told by the recording alone.
+    struct Heard {
+        double at = 0.0;
+        double position = 0.0;
+    };
+
     ClickToSound(const SignalLayout::Band &band, const FileCalibration &file);
+
+    // Per start, the first burst heard after it; nothing where none was heard within
+    // `within` seconds.
+    std::vector<std::optional<Heard>> firstBursts(const std::vector<float> &samples,
+                                                  double firstSampleTime,
+                                                  const std::vector<Start> &starts,
+                                                  double within = 3.0) const;
 
     // samples[0] was played at firstSampleTime (steady clock). Per start, seconds from the
     // ask to the track's first sound; NaN where it was not heard within `within` seconds.

@@ -22,8 +22,8 @@ public:
     };
 
     // Click-to-sound of one kind of start: from the ask to each track's first sound, and
-    // how far apart the two began (translation minus film, against the offset their
-    // positions stood at). The reference is one mpv playing the film alone.
+    // how far the offset heard between the two first bursts was from the one due (positive:
+    // the translation ahead). The reference is one mpv playing the film alone.
     struct Starts {
         std::string kind;
         std::vector<double> filmMs;

@@ -324,15 +324,27 @@ std::vector<Report::Starts> ScenarioRunner::clickToSound(const Track &film,
             filmSound.firstSounds(recorder.samples(), recorder.firstSampleSteadyTime(), filmStarts);
         const auto translationMs = translationSound.firstSounds(
             recorder.samples(), recorder.firstSampleSteadyTime(), translationStarts);
+        const auto filmFirst =
+            filmSound.firstBursts(recorder.samples(), recorder.firstSampleSteadyTime(), filmStarts);
+        const auto translationFirst = translationSound.firstBursts(
+            recorder.samples(), recorder.firstSampleSteadyTime(), translationStarts);
         std::cerr << "    " << cycle + 1 << " (load " << loadAverage() << "):";
         for (std::size_t k = 0; k < kinds.size() && k < filmMs.size(); ++k) {
             const double f = filmMs[k] * 1000.0;
             const double t = translationMs[k] * 1000.0;
             kinds[k].filmMs.push_back(f);
             kinds[k].translationMs.push_back(t);
-            kinds[k].apartMs.push_back(t - f);
+            // The offset heard between the two first bursts, against the 0 both files were
+            // opened at and nothing moved them from: the recording's own dating and the
+            // players' readings cancel out.
+            double apart = NAN;
+            if (filmFirst[k] && translationFirst[k])
+                apart = ((filmFirst[k]->at - filmFirst[k]->position) -
+                         (translationFirst[k]->at - translationFirst[k]->position)) *
+                        1000.0;
+            kinds[k].apartMs.push_back(apart);
             std::cerr << "  film " << std::round(f) << " ms, translation " << std::round(t)
-                      << " ms, apart " << std::round((t - f) * 100.0) / 100.0 << " ms;";
+                      << " ms, apart " << std::round(apart * 100.0) / 100.0 << " ms;";
         }
         std::cerr << "\n";
     }
