@@ -75,9 +75,12 @@ struct FfmpegAudioSource::Decoder {
     }
 };
 
-FfmpegAudioSource::FfmpegAudioSource(const std::string &path) : m_decoder(new Decoder)
+namespace {
+
+std::unique_ptr<FfmpegAudioSource::Decoder> openDecoder(const std::string &path)
 {
-    Decoder &d = *m_decoder;
+    auto decoder = std::make_unique<FfmpegAudioSource::Decoder>();
+    FfmpegAudioSource::Decoder &d = *decoder;
     AVFormatContext *opened = nullptr;
     if (const int status = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); status < 0)
         throw AudioError(path + ": " + errorText(status));
@@ -123,6 +126,14 @@ FfmpegAudioSource::FfmpegAudioSource(const std::string &path) : m_decoder(new De
         d.duration = static_cast<double>(d.format->duration) / AV_TIME_BASE;
     else if (d.stream->duration != AV_NOPTS_VALUE && d.stream->duration > 0)
         d.duration = static_cast<double>(d.stream->duration) * av_q2d(d.stream->time_base);
+    return decoder;
+}
+
+} // namespace
+
+FfmpegAudioSource::FfmpegAudioSource(const std::string &path)
+    : m_path(path), m_decoder(openDecoder(path))
+{
 }
 
 FfmpegAudioSource::~FfmpegAudioSource() = default;
@@ -233,7 +244,10 @@ std::vector<float> FfmpegAudioSource::read(double start, std::size_t count)
 
 void FfmpegAudioSource::readThrough(const Sink &take)
 {
-    Decoder &d = *m_decoder;
+    // On a decoder of its own: a demuxer that has read a whole file may seek more slowly
+    // afterwards (Matroska), and the reads that follow seek.
+    const std::unique_ptr<Decoder> through = openDecoder(m_path);
+    Decoder &d = *through;
     // Samples made so far, counted from the first frame's time stamp, and how many of them
     // lie before 0 (a decoder's priming) and are not handed on.
     std::size_t made = 0;

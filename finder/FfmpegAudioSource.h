@@ -31,6 +31,7 @@ public:
     struct Decoder;
 
 private:
+    std::string m_path;
     std::unique_ptr<Decoder> m_decoder;
 };
 

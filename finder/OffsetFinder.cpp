@@ -494,21 +494,40 @@ std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
         }
     }
 
+    // The film's stretches are read on a thread of their own while the translation's are
+    // read here.
+    {
+        std::atomic<bool> stop{false};
+        auto films = std::async(std::launch::async, [&] {
+            for (RunStretch &s : stretches) {
+                if (stop)
+                    return;
+                s.stretch.film = m_film.read(s.stretch.filmStart, samplesIn(s.length + 0.1));
+            }
+        });
+        struct Stopper {
+            std::atomic<bool> &stop;
+            ~Stopper() { stop = true; }
+        } stopper{stop};
+        for (std::size_t k = 0; k < stretches.size(); ++k) {
+            RunStretch &s = stretches[k];
+            report(0.6 * static_cast<double>(k) / static_cast<double>(stretches.size()));
+            s.stretch.translationStart =
+                speed * s.stretch.filmStart + rough.offsets[s.run] - kRunMarginSeconds;
+            s.stretch.translation = m_translation.read(
+                s.stretch.translationStart, samplesIn(s.length * speed + 2 * kRunMarginSeconds));
+        }
+        films.get();
+    }
     std::vector<RunPoint> points;
     std::size_t usable = 0;
-    for (std::size_t k = 0; k < stretches.size(); ++k) {
-        RunStretch &s = stretches[k];
-        report(0.6 * static_cast<double>(k) / static_cast<double>(stretches.size()));
-        s.stretch.film = m_film.read(s.stretch.filmStart, samplesIn(s.length + 0.1));
+    for (RunStretch &s : stretches) {
         if (rms(s.stretch.film) < kSilence) {
             s.stretch.film.clear();
             continue;
         }
         ++usable;
         const double expected = speed * s.stretch.filmStart + rough.offsets[s.run];
-        s.stretch.translationStart = expected - kRunMarginSeconds;
-        s.stretch.translation = m_translation.read(
-            s.stretch.translationStart, samplesIn(s.length * speed + 2 * kRunMarginSeconds));
         matchStretch(s.stretch, s.length, speed, expected - kRunMarginSeconds,
                      expected + kRunMarginSeconds);
         if (s.stretch.found)
@@ -617,18 +636,23 @@ std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
     return result;
 }
 
-std::pair<double, double> Search::cutBetween(double from, double to, double speed, double first,
-                                             double second)
+std::pair<double, double> Search::cutBetween(double from, double to, double speed,
+                                             double firstOffset, double secondOffset)
 {
     // The film time the translation plainly lacks: where the translation runs on unbroken
     // over the cut, the jump back in offset.
-    const double lacking = std::max(0.0, (first - second) / speed);
-    const std::vector<float> film = m_film.read(from, samplesIn(to - from + 0.1));
-    const std::vector<float> played = timeScaled(film, speed, samplesIn((to - from) * speed));
-    std::vector<double> before =
-        frameAgreement(played, m_translation.read(speed * from + first, played.size()));
-    std::vector<double> after =
-        frameAgreement(played, m_translation.read(speed * from + second, played.size()));
+    const double lacking = std::max(0.0, (firstOffset - secondOffset) / speed);
+    // The film read on a thread of its own while the translation is read here.
+    auto film = std::async(std::launch::async, [&] {
+        return timeScaled(m_film.read(from, samplesIn(to - from + 0.1)), speed,
+                          samplesIn((to - from) * speed));
+    });
+    const std::size_t count = samplesIn((to - from) * speed);
+    const std::vector<float> first = m_translation.read(speed * from + firstOffset, count);
+    const std::vector<float> second = m_translation.read(speed * from + secondOffset, count);
+    const std::vector<float> played = film.get();
+    std::vector<double> before = frameAgreement(played, first);
+    std::vector<double> after = frameAgreement(played, second);
     // A pause in the film with sound in the translation either way (a voice running on)
     // tells neither run, and must not draw the gap to it either.
     for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
