@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 // One boundary of a map with cuts as heard while the film played across it: where the
 // translation was heard against where the map puts it a second later, and, for a scene the
@@ -20,6 +22,9 @@ struct CutBoundaryResult {
     double errorAfterSeconds = NAN;
     // The largest error of the bursts heard from 1 s to 6 s after filmEnd.
     double worstLaterMs = NAN;
+    // Every translation burst heard from filmEnd to 6 s after it: how far after (film s),
+    // and its error (ms).
+    std::vector<std::pair<double, double>> burstsAfter;
     // When the change was heard (the pilot's phase jump, or its return after the gap),
     // against the moment the film reached filmEnd; positive is late.
     double changeHeardMs = NAN;

@@ -50,8 +50,8 @@ std::vector<CutBoundaryResult> CutPlaybackAnalysis::analyse(const std::vector<fl
                                                             double filmTo) const
 {
     const auto film = PlacementAnalysis::heard(samples, SignalLayout::filmBand, film_);
-    const auto translation =
-        PlacementAnalysis::heard(samples, SignalLayout::translationBand, translation_, map.speed());
+    const auto translation = PlacementAnalysis::heard(samples, SignalLayout::translationBand,
+                                                      translation_, map.speed(), true);
     const PilotTracker pilot(samples.data(), samples.size(), map.speed());
 
     // Each translation burst as film time and its error against the map there.
@@ -94,6 +94,8 @@ std::vector<CutBoundaryResult> CutPlaybackAnalysis::analyse(const std::vector<fl
         bool any = false;
         for (const Placed &p : placed) {
             const double after = p.film - r.filmEnd;
+            if (after >= 0.0 && after <= kLaterUntil && !std::isnan(p.errorMs))
+                r.burstsAfter.emplace_back(after, p.errorMs);
             if (after < kAfter || after > kLaterUntil || std::isnan(p.errorMs))
                 continue;
             if (std::isnan(r.errorAfterMs)) {

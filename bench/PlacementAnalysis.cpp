@@ -29,11 +29,32 @@ using Heard = PlacementAnalysis::Heard;
 
 std::vector<Heard> PlacementAnalysis::heard(const std::vector<float> &samples,
                                             const SignalLayout::Band &band,
-                                            const FileCalibration &file, double pace)
+                                            const FileCalibration &file, double pace,
+                                            bool whileCorrecting)
 {
+    // Looked for at the pace itself and, for a player correcting by a change of speed, at
+    // paces up to 2 % off it in steps a 40 ms tone still matches across; of bursts found at
+    // several, the one matched best is kept.
+    std::vector<double> offs{0.0};
+    if (whileCorrecting)
+        for (int step = 1; step <= 8; ++step)
+            offs.insert(offs.end(), {-0.0025 * step, 0.0025 * step});
+    std::vector<BurstDetector::Burst> bursts;
+    for (const double off : offs)
+        for (const auto &burst :
+             BurstDetector(band, pace * (1.0 + off)).detect(samples.data(), samples.size(), 0.0)) {
+            const auto same = std::find_if(bursts.begin(), bursts.end(), [&](const auto &b) {
+                return std::abs(b.time - burst.time) < SignalLayout::toneLength;
+            });
+            if (same == bursts.end())
+                bursts.push_back(burst);
+            else if (burst.level > same->level)
+                *same = burst;
+        }
+    std::sort(bursts.begin(), bursts.end(),
+              [](const auto &a, const auto &b) { return a.time < b.time; });
     std::vector<Heard> all;
-    for (const auto &burst :
-         BurstDetector(band, pace).detect(samples.data(), samples.size(), 0.0)) {
+    for (const auto &burst : bursts) {
         const double position = file.timeOf(burst.second);
         if (position >= 0.0)
             all.push_back({burst.time, position});

@@ -53,10 +53,11 @@ public:
 
     // Every burst of one band heard in the recording, placed in its file; a code read wrong
     // (a burst that agrees with no other heard near it) is left out. pace: the track is heard
-    // this many times its own speed, resampled.
+    // this many times its own speed, resampled; whileCorrecting: also up to 2 % off it, where
+    // the player makes up a small error by a change of speed.
     static std::vector<Heard> heard(const std::vector<float> &samples,
                                     const SignalLayout::Band &band, const FileCalibration &file,
-                                    double pace = 1.0);
+                                    double pace = 1.0, bool whileCorrecting = false);
 
     // samples[0] was played at firstSampleTime (steady clock); measure until endTime.
     Result analyse(const std::vector<float> &samples, double firstSampleTime,

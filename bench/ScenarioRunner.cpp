@@ -389,6 +389,13 @@ ScenarioRunner::playAcrossCuts(const Track &film, const Track &translation, cons
             std::cerr << ", gap peak " << r.gapPeakDb << " dB, " << r.gapBursts
                       << " bursts, silent from " << r.silentFromMs << " ms";
         std::cerr << "\n";
+        if (options_.detail) {
+            std::cerr << "      bursts after (s: ms):";
+            for (const auto &[after, error] : r.burstsAfter)
+                std::cerr << " " << std::round(after * 100.0) / 100.0 << ": "
+                          << std::round(error * 100.0) / 100.0;
+            std::cerr << "\n";
+        }
     }
     return results;
 }
