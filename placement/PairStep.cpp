@@ -80,6 +80,17 @@ void PairStep::started(double offsetRead, TimePoint now)
     m_lookAt = now + kSettle;
 }
 
+void PairStep::restarted(double offset, TimePoint now)
+{
+    forget();
+    m_kept = offset;
+    m_looks = 0;
+    m_lastInStep = false;
+    m_watch = Watch::Start;
+    m_quickSamples = true;
+    m_lookAt = now + kRunningSettle;
+}
+
 void PairStep::jumped(Player player, double from, double to, TimePoint now)
 {
     m_lastReading.reset();

@@ -102,6 +102,11 @@ public:
     void jumped(Player player, double from, double to, TimePoint now);
     // Both were set going together; offsetRead is what their positions read just before.
     void started(double offsetRead, TimePoint now);
+    // The translation alone was set going again, at this offset, while the film plays on
+    // (after a scene a translation made for another cut lacks). The film's clock has long
+    // settled and the translation's reads true after a few reports: the pair is read at the
+    // quick pace at once, so that a late start is made up well within its first second.
+    void restarted(double offset, TimePoint now);
 
     // What both players read at a look while both play. True when either sound has stood
     // still since the last look although its player plays (its position moved on by less

@@ -163,8 +163,7 @@ void PairStepKeeper::pairMoved()
 
 void PairStepKeeper::translationRestarted(double offset)
 {
-    m_step.stopped();
-    m_step.started(offset, now());
+    m_step.restarted(offset, now());
     scheduleLook();
 }
 

@@ -20,7 +20,7 @@ TimePoint at(double seconds)
 // film); a look expects a placement at `expect`, or none where it is NaN. A jump is the
 // film's (FilmJump) or the translation's announced jump by `offset` seconds.
 struct Step {
-    enum Op { Pause, Stop, Move, Placed, Start, Look, Jump, FilmJump, Stands } op;
+    enum Op { Pause, Stop, Move, Placed, Start, Restart, Look, Jump, FilmJump, Stands } op;
     double at = 0.0;
     double offset = 0.0;
     double expect = std::nan("");
@@ -36,6 +36,11 @@ Step pause(double offset)
 Step start(double at, double offset)
 {
     return {Step::Start, at, offset};
+}
+// The translation alone set going again at this offset while the film plays.
+Step restart(double at, double offset)
+{
+    return {Step::Restart, at, offset};
 }
 Step look(double at, double offset, double expect, bool bothPlaying = true)
 {
@@ -155,6 +160,11 @@ private slots:
             placed(0.03), placed(0.049), start(0.0, 0.0), look(0.6, 0.03, 0.049)};
         QTest::newRow("a start watched on is watched to an offset placed meanwhile")
             << std::vector<Step>{start(0.0, 0.0), placed(0.001), look(0.6, 0.0, 0.001)};
+        QTest::newRow("a translation set going again is put back at its stretch's offset")
+            << std::vector<Step>{restart(70.0, -5.8), look(70.1, -5.8045, -5.8),
+                                 look(71.3, -5.8, none), look(72.5, -5.8, none)};
+        QTest::newRow("whatever offset a pause kept before") << std::vector<Step>{
+            pause(4.2), start(10.0, 4.2), restart(20.0, -5.8), look(20.1, -5.803, -5.8)};
         QTest::newRow("a pause ends the watch of the start before")
             << std::vector<Step>{start(0.0, 0.0), pause(0.001), look(0.6, 0.003, none)};
     }
@@ -186,6 +196,9 @@ private slots:
                 break;
             case Step::Start:
                 step.started(s.offset, at(s.at));
+                break;
+            case Step::Restart:
+                step.restarted(s.offset, at(s.at));
                 break;
             case Step::Stands:
                 // Two readings of players that did not move, a tenth of a second apart.
@@ -222,6 +235,24 @@ private slots:
                 QVERIFY(step.look(0.0001, true, *step.nextLook()) == std::nullopt);
         }
         QVERIFY(!step.nextLook());
+    }
+
+    // The film's clock has long settled: a late start of the translation alone is made up
+    // well within its first second, not after a whole start's settling.
+    void aRestartIsReadAtTheQuickPace()
+    {
+        PairStep step;
+        step.restarted(-5.8, at(70.0));
+        QVERIFY(step.nextLook() == std::optional<TimePoint>(at(70.0) + PairStep::kRunningSettle));
+        std::optional<double> placed;
+        TimePoint decided{};
+        while (!placed && step.nextLook()) {
+            decided = *step.nextLook();
+            placed = step.look(-5.805, true, decided);
+        }
+        QVERIFY(placed && *placed == -5.8);
+        QVERIFY(decided <= at(70.0) + PairStep::kRunningSettle +
+                               (PairStep::kSamples - 1) * PairStep::kQuickSampleEvery);
     }
 
     // One reading far off among the look's readings does not decide it.
