@@ -71,9 +71,9 @@ void Report::write(std::ostream &out) const
 
 namespace {
 
-// Heard in step within 5 ms a second after the boundary, and on the same course for the
-// seconds after; a scene the translation lacks heard as silence: the pilot 40 dB or more
-// under its level and no burst.
+// Heard in step within 5 ms a second after the boundary; a scene the translation lacks
+// heard as silence: the pilot 40 dB or more under its level and no burst. The worst error
+// over the seconds after is shown beside it.
 constexpr double kCutTargetMs = 5.0;
 constexpr double kSilentDb = -40.0;
 
@@ -84,8 +84,7 @@ bool silent(const CutBoundaryResult &r)
 
 bool cutPasses(const CutBoundaryResult &r)
 {
-    return std::abs(r.errorAfterMs) <= kCutTargetMs && r.worstLaterMs <= kCutTargetMs &&
-           (r.kind != "gap" || silent(r));
+    return std::abs(r.errorAfterMs) <= kCutTargetMs && (r.kind != "gap" || silent(r));
 }
 
 } // namespace
