@@ -25,6 +25,9 @@ struct CutBoundaryResult {
     // Every translation burst heard from filmEnd to 6 s after it: how far after (film s),
     // and its error (ms).
     std::vector<std::pair<double, double>> burstsAfter;
+    // Every moment (ms after filmEnd, up to 6 s) the translation's pilot jumped in phase or
+    // came back: a move of the translation, by a rule or by the player's own correction.
+    std::vector<double> pilotChangesMs;
     // When the change was heard (the pilot's phase jump, or its return after the gap),
     // against the moment the film reached filmEnd; positive is late.
     double changeHeardMs = NAN;

@@ -90,6 +90,12 @@ std::vector<CutBoundaryResult> CutPlaybackAnalysis::analyse(const std::vector<fl
         const double change = pilot.firstChange(endTime - 0.3, endTime + 1.5);
         if (change >= 0.0)
             r.changeHeardMs = (change - endTime) * 1000.0;
+        for (double from = endTime - 0.3, next = change; next >= 0.0;
+             next = pilot.firstChange(from, endTime + kLaterUntil)) {
+            r.pilotChangesMs.push_back((next - endTime) * 1000.0);
+            // A change of speed turns the phase all along: one entry per tenth of a second.
+            from = next + 0.1;
+        }
         double worst = 0.0;
         bool any = false;
         for (const Placed &p : placed) {

@@ -91,8 +91,9 @@ bool cutPasses(const CutBoundaryResult &r)
 
 void Report::writeCuts(std::ostream &out) const
 {
-    out << "| Case | Translation | Boundary (film s) | Change heard ms | Error 1 s after ms | "
-           "Worst 1-6 s after ms | Silent through the gap (pilot peak dB, bursts) | Result |\n"
+    out << "| Case | Translation | Boundary (film s) | Change heard ms | Error 1 s after ms (read "
+           "at s) | Worst 1-6 s after ms | Silent through the gap (pilot peak dB, bursts) | "
+           "Result |\n"
         << "|---|---|---|---|---|---|---|---|\n";
     bool all = true;
     for (const auto &r : cuts_) {
@@ -102,8 +103,8 @@ void Report::writeCuts(std::ostream &out) const
             << (r.kind == "gap"
                     ? "scene lacked " + number(r.filmStart, 1) + "-" + number(r.filmEnd, 1)
                     : "jump at " + number(r.filmStart, 1))
-            << " | " << number(r.changeHeardMs, 1) << " | " << number(r.errorAfterMs) << " | "
-            << number(r.worstLaterMs) << " | "
+            << " | " << number(r.changeHeardMs, 1) << " | " << number(r.errorAfterMs) << " ("
+            << number(r.errorAfterSeconds) << ") | " << number(r.worstLaterMs) << " | "
             << (r.kind == "gap"
                     ? std::string(silent(r) ? "yes" : "no") + " (" + number(r.gapPeakDb, 1) + ", " +
                           std::to_string(r.gapBursts) + ")"

@@ -394,6 +394,9 @@ ScenarioRunner::playAcrossCuts(const Track &film, const Track &translation, cons
             for (const auto &[after, error] : r.burstsAfter)
                 std::cerr << " " << std::round(after * 100.0) / 100.0 << ": "
                           << std::round(error * 100.0) / 100.0;
+            std::cerr << "\n      pilot changes (ms):";
+            for (double ms : r.pilotChangesMs)
+                std::cerr << " " << std::round(ms);
             std::cerr << "\n";
         }
     }
