@@ -66,10 +66,10 @@ std::vector<double> frameAgreement(const std::vector<float> &film,
             fb[i] = b[at + i] * window[i];
         }
         const auto sa = fft.forward(fa.data(), kEvidenceFrame);
-        const auto sb = fft.forward(fb.data(), kEvidenceFrame);
+        const std::complex<double> *sb = fft.forwardInPlace(fb.data(), kEvidenceFrame);
         for (std::size_t k = 0; k < bins; ++k) {
             const std::complex<double> cross = sa[low + k] * std::conj(sb[low + k]);
-            const double size = std::abs(cross);
+            const double size = std::sqrt(std::norm(cross));
             const std::complex<double> phase = size > kQuiet ? cross / size : 0.0;
             phases[n * bins + k] = std::complex<float>(phase);
             sum[k] += phase;

@@ -43,15 +43,18 @@ Fft::~Fft()
 
 std::vector<std::complex<double>> Fft::forward(const float *input, std::size_t count)
 {
+    const std::complex<double> *spectrum = forwardInPlace(input, count);
+    return {spectrum, spectrum + bins()};
+}
+
+const std::complex<double> *Fft::forwardInPlace(const float *input, std::size_t count)
+{
     count = std::min(count, m_size);
     std::copy(input, input + count, m_real);
     std::fill(m_real + count, m_real + m_size, 0.0);
     fftw_execute(static_cast<fftw_plan>(m_forwardPlan));
-    const auto *spectrum = static_cast<const fftw_complex *>(m_spectrum);
-    std::vector<std::complex<double>> result(bins());
-    for (std::size_t i = 0; i < bins(); ++i)
-        result[i] = {spectrum[i][0], spectrum[i][1]};
-    return result;
+    // FFTW's complex type is laid out as std::complex<double>.
+    return reinterpret_cast<const std::complex<double> *>(m_spectrum);
 }
 
 std::vector<double> Fft::inverse(const std::vector<std::complex<double>> &spectrum)

@@ -21,6 +21,9 @@ public:
 
     // `input` is zero-padded or cut to size().
     std::vector<std::complex<double>> forward(const float *input, std::size_t count);
+    // The same into the transform's own buffer, bins() values valid until its next use:
+    // for many short transforms one after another, without a copy each.
+    const std::complex<double> *forwardInPlace(const float *input, std::size_t count);
     // Unnormalised: the result is size() times the signal.
     std::vector<double> inverse(const std::vector<std::complex<double>> &spectrum);
 

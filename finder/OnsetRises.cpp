@@ -45,7 +45,7 @@ void OnsetRises::frameAt(const float *at)
 {
     for (std::size_t i = 0; i < kFrame; ++i)
         m_frame[i] = at[i] * m_window[i];
-    const auto spectrum = m_fft.forward(m_frame.data(), kFrame);
+    const std::complex<double> *spectrum = m_fft.forwardInPlace(m_frame.data(), kFrame);
     const bool first = m_envelope.frames == 0;
     for (std::size_t b = 0; b < kBands; ++b) {
         double energy = 0.0;
