@@ -4,7 +4,10 @@
 #include "finder/Correlation.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 
 namespace finder {
 namespace {
@@ -22,6 +25,8 @@ constexpr std::size_t kFarEvery = 3;
 // holds that offset as a line of the film.
 constexpr std::size_t kHeldBlocks = 3;
 constexpr double kSameLine = 0.05;
+// Blocks after the anchor beyond which the walk takes two threads.
+constexpr std::size_t kSplitBlocks = 600;
 
 struct Walker {
     const OnsetEnvelope &film;
@@ -113,17 +118,17 @@ std::vector<BlockMatch> trackBlocks(const OnsetEnvelope &film, const OnsetEnvelo
         std::clamp(std::round((options.anchorFilm - options.blockSeconds / 2) / options.hopSeconds),
                    0.0, static_cast<double>(count - 1)));
 
-    std::size_t done = 0;
-    // The walk's memory, kept for each direction: the offset of the last block found, the
-    // offsets held by kHeldBlocks blocks in a row, and how many blocks in a row were not
-    // found (through a long scene the translation lacks, only every kFarEvery-th block is
-    // looked for far away, the costliest search).
+    // The walk's memory: the offset of the last block found, the offsets held by
+    // kHeldBlocks blocks in a row, and how many blocks in a row were not found (through a
+    // long scene the translation lacks, only every kFarEvery-th block is looked for far
+    // away, the costliest search).
     struct Memory {
         double last = 0.0;
         std::vector<double> lines;
         std::size_t streak = 0;
         std::size_t misses = 0;
     };
+    std::atomic<std::size_t> done{0};
     auto step = [&](std::size_t k, Memory &m) {
         const double centre = m.lines.empty() ? m.last : m.lines.back();
         blocks[k] = walker.block(startOf(k), m.last, m.lines, centre, m.misses % kFarEvery == 0);
@@ -141,11 +146,31 @@ std::vector<BlockMatch> trackBlocks(const OnsetEnvelope &film, const OnsetEnvelo
             ++m.misses;
         }
         ++done;
-        return !going || done % 32 != 0 || going(static_cast<double>(done) / count);
     };
+    auto tell = [&] {
+        return !going || going(static_cast<double>(done) / static_cast<double>(count));
+    };
+
+    // A long way after the anchor, the second half is walked on a thread of its own, from the
+    // anchor's line alone: it finds its own line with the far search, as after a long scene
+    // the translation lacks.
+    const std::size_t split = count - anchor > kSplitBlocks ? anchor + (count - anchor) / 2 : count;
+    std::atomic<bool> stop{false};
+    auto second = std::async(std::launch::async, [&] {
+        Memory memory{options.anchorOffset, {options.anchorOffset}, 0, 0};
+        for (std::size_t k = split; k < count && !stop; ++k)
+            step(k, memory);
+    });
+    // Whatever ends the walk here (a cancel) stops the thread too, before the future waits.
+    struct Stopper {
+        std::atomic<bool> &stop;
+        ~Stopper() { stop = true; }
+    } stopper{stop};
+
     Memory forward{options.anchorOffset, {options.anchorOffset}, 0, 0};
-    for (std::size_t k = anchor; k < count; ++k) {
-        if (!step(k, forward))
+    for (std::size_t k = anchor; k < split; ++k) {
+        step(k, forward);
+        if (k % 32 == 0 && !tell())
             return {};
     }
     Memory backward{blocks[anchor].found ? blocks[anchor].offset : options.anchorOffset,
@@ -153,9 +178,15 @@ std::vector<BlockMatch> trackBlocks(const OnsetEnvelope &film, const OnsetEnvelo
                     0,
                     0};
     for (std::size_t k = anchor; k-- > 0;) {
-        if (!step(k, backward))
+        step(k, backward);
+        if (k % 32 == 0 && !tell())
             return {};
     }
+    while (second.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (!tell())
+            return {};
+    }
+    second.get();
     return blocks;
 }
 

@@ -79,6 +79,9 @@ private slots:
         QTest::newRow("PAL dub with both kinds")
             << 24.0 / 25.0 << 1.0
             << Segments{{0, 60, 1.5}, {60, 105, 1.5 + 7.0}, {125, 160, 8.5 - 20.0 * 24.0 / 25.0}};
+        // Long enough that the film's second half is walked on a thread of its own.
+        QTest::newRow("a long film, a cut in its second half")
+            << 1.0 << 0.0 << Segments{{0, 900, 4.0}, {900, 1300, 4.0 + 8.0}};
     }
     void findsTheCuts()
     {
