@@ -28,6 +28,8 @@ struct CutBoundaryResult {
     // Every moment (ms after filmEnd, up to 6 s) the translation's pilot jumped in phase or
     // came back: a move of the translation, by a rule or by the player's own correction.
     std::vector<double> pilotChangesMs;
+    // Every dropout of the pilot in that time: start (ms after filmEnd) and length (ms).
+    std::vector<std::pair<double, double>> pilotGapsMs;
     // When the change was heard (the pilot's phase jump, or its return after the gap),
     // against the moment the film reached filmEnd; positive is late.
     double changeHeardMs = NAN;

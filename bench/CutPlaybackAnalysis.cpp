@@ -96,6 +96,8 @@ std::vector<CutBoundaryResult> CutPlaybackAnalysis::analyse(const std::vector<fl
             // A change of speed turns the phase all along: one entry per tenth of a second.
             from = next + 0.1;
         }
+        for (const auto &gap : pilot.gaps(endTime + 0.05, endTime + kLaterUntil))
+            r.pilotGapsMs.emplace_back((gap.start - endTime) * 1000.0, gap.length * 1000.0);
         double worst = 0.0;
         bool any = false;
         for (const Placed &p : placed) {

@@ -397,6 +397,10 @@ ScenarioRunner::playAcrossCuts(const Track &film, const Track &translation, cons
             std::cerr << "\n      pilot changes (ms):";
             for (double ms : r.pilotChangesMs)
                 std::cerr << " " << std::round(ms);
+            std::cerr << "\n      pilot dropouts (ms at, ms long):";
+            for (const auto &[at, length] : r.pilotGapsMs)
+                std::cerr << " " << std::round(at) << ", " << std::round(length * 10.0) / 10.0
+                          << ";";
             std::cerr << "\n";
         }
     }
