@@ -28,8 +28,8 @@ struct TrackOptions {
 // around it. Jumps are looked for around a line held, not around a single block, so one
 // stray match does not lead the walk astray. The walk goes from the anchor to the film's end
 // and from the anchor back to its start; a long way after the anchor, the second half is
-// walked on a thread of its own, starting from the anchor's offset. In film order. `going` is told
-// the share done and stops the walk when it returns false.
+// walked on a thread of its own, starting from the anchor's offset. In film order. `going`
+// is told the share done and stops the walk when it returns false.
 std::vector<BlockMatch> trackBlocks(const OnsetEnvelope &film, const OnsetEnvelope &translation,
                                     const TrackOptions &options,
                                     const std::function<bool(double done)> &going = {});
