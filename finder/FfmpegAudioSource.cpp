@@ -19,6 +19,12 @@ namespace {
 constexpr double kPreRollSeconds = 0.5;
 // A jump of the time stamps by more than this is a gap in the track, filled with silence.
 constexpr double kGapSeconds = 0.05;
+// The resampler's filter for a read straight through, in taps per sample at the output rate
+// (FFmpeg's default is 32). What is read through only feeds an onset envelope, band energies
+// over 32 ms: a shorter filter lets a little more of the sound just above the top band fold
+// in, which the envelope does not notice, and takes a quarter of the time; at the default,
+// resampling a whole track down costs half as much again as decoding it.
+constexpr int kReadThroughFilterSize = 8;
 
 std::string errorText(int code)
 {
@@ -54,14 +60,17 @@ struct FfmpegAudioSource::Decoder {
     AVStream *stream = nullptr;
     double startTime = 0.0; // the file's first time stamp: a player's 0
     double duration = 0.0;
+    int filterSize = 0; // the resampler's default unless set
 
     void resetResampler()
     {
         SwrContext *context = nullptr;
         AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-        const int status = swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_FLT, kAnalysisRate,
-                                               &codec->ch_layout, codec->sample_fmt,
-                                               codec->sample_rate, 0, nullptr);
+        int status = swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_FLT, kAnalysisRate,
+                                         &codec->ch_layout, codec->sample_fmt, codec->sample_rate,
+                                         0, nullptr);
+        if (status >= 0 && filterSize > 0)
+            status = av_opt_set_int(context, "filter_size", filterSize, 0);
         if (status < 0 || swr_init(context) < 0) {
             swr_free(&context);
             throw AudioError("cannot convert the sound: " + errorText(status));
@@ -248,6 +257,7 @@ void FfmpegAudioSource::readThrough(const Sink &take)
     // afterwards (Matroska), and the reads that follow seek.
     const std::unique_ptr<Decoder> through = openDecoder(m_path);
     Decoder &d = *through;
+    d.filterSize = kReadThroughFilterSize;
     // Samples made so far, counted from the first frame's time stamp, and how many of them
     // lie before 0 (a decoder's priming) and are not handed on.
     std::size_t made = 0;
