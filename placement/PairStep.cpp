@@ -34,6 +34,12 @@ void PairStep::forget()
     m_quickSamples = false;
 }
 
+void PairStep::watchSteadily(TimePoint now)
+{
+    m_watch = Watch::Steady;
+    m_lookAt = now + kSteadyLook;
+}
+
 void PairStep::paused(double offsetRead)
 {
     // A pause that follows a start keeps the offset that start was watched to: reading it
@@ -134,7 +140,7 @@ bool PairStep::soundsStand(double film, double translation, double speed, TimePo
         return false;
     }
     m_samples.clear();
-    if (m_watch == Watch::Move) {
+    if (m_watch == Watch::Move || m_watch == Watch::Steady) {
         m_lookAt = now + kRecheck;
     } else {
         m_looks = 0;
@@ -177,10 +183,27 @@ std::optional<double> PairStep::look(double offsetRead, bool bothPlaying, TimePo
     m_quickSamples = false;
     if (m_watch == Watch::Move || !m_kept) {
         m_kept = *reading;
-        m_watch = Watch::None;
+        watchSteadily(now);
         return std::nullopt;
     }
     const double slip = *reading - *m_kept;
+    if (m_watch == Watch::Steady) {
+        if (std::abs(slip) > kTransitionSlip) {
+            m_watch = Watch::None;
+            return std::nullopt;
+        }
+        if (std::abs(slip) <= kDropoutSlip) {
+            watchSteadily(now);
+            return std::nullopt;
+        }
+        // Put back, and looked at as after a start until two looks find it in step.
+        m_watch = Watch::Start;
+        m_looks = 1;
+        m_lastInStep = false;
+        m_lookAt = now + kRecheck;
+        m_lastReading.reset();
+        return m_kept;
+    }
     const double limit = m_looks == 0 ? kStartSlip : kTransitionSlip;
     ++m_looks;
     if (std::abs(slip) > limit) {
@@ -195,7 +218,7 @@ std::optional<double> PairStep::look(double offsetRead, bool bothPlaying, TimePo
     if (!settled && m_looks < kMaxLooks)
         m_lookAt = now + kRecheck;
     else
-        m_watch = Watch::None;
+        watchSteadily(now);
     if (inStep)
         return std::nullopt;
     // What the translation read before this placement tells nothing of its sound after.

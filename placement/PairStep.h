@@ -63,6 +63,13 @@ public:
     // A sound server waking stands up to 2 s; a sound that stands longer has stalled, and is
     // looked at no more often than at a start.
     static constexpr std::chrono::milliseconds kWakingStand{3000};
+    // Once a watch is over, the pair goes on being read while both play. On a busy machine
+    // a player's sound output may starve for a moment (both may, by different lengths) and
+    // go on that much later, a few to tens of ms, without a word of it from either player:
+    // a pair found further off than kDropoutSlip from the offset kept (some ten times what
+    // the readings scatter) is put back at it, as after a start.
+    static constexpr std::chrono::milliseconds kSteadyLook{1000};
+    static constexpr double kDropoutSlip = 0.002;
 
     // The offset of two players that stand (paused or stopped) at these positions, where
     // nothing placed the translation. Both at their start are in step at 0, whatever each
@@ -117,8 +124,8 @@ public:
     // as their clocks allow.
     bool soundsStand(double film, double translation, double speed, TimePoint now);
 
-    // When the pair should next be looked at, while a start is being watched or the offset
-    // a move left is to be read.
+    // When the pair should next be looked at: while a start is being watched, the offset a
+    // move left is to be read, or, after either, while both play on.
     std::optional<TimePoint> nextLook() const { return m_lookAt; }
     // A look at the pair: the offset to place the translation at, or nothing to do.
     // bothPlaying is false when either player was paused or stopped on its own since. A
@@ -130,8 +137,10 @@ public:
     std::optional<double> keptOffset() const { return m_kept; }
 
 private:
-    enum class Watch { None, Start, Move };
+    enum class Watch { None, Start, Move, Steady };
     void forget();
+    // Both play on at the offset kept: read now and then from now on.
+    void watchSteadily(TimePoint now);
     std::optional<double> takeMedian();
 
     std::optional<double> m_kept;

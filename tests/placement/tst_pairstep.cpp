@@ -165,6 +165,17 @@ private slots:
                                  look(71.3, -5.8, none), look(72.5, -5.8, none)};
         QTest::newRow("whatever offset a pause kept before") << std::vector<Step>{
             pause(4.2), start(10.0, 4.2), restart(20.0, -5.8), look(20.1, -5.803, -5.8)};
+        // A sound output starved for a moment goes on that much later, and says nothing.
+        QTest::newRow("a pair slipped while both play on is put back at the offset kept")
+            << std::vector<Step>{start(0.0, 0.0),         look(0.6, 0.0, none),
+                                 look(2.2, 0.0, none),    look(3.6, 0.0008, none),
+                                 look(5.0, -0.0288, 0.0), look(6.6, 0.0, none),
+                                 look(8.2, 0.0, none),    look(9.6, 0.017, 0.0)};
+        QTest::newRow("and after the offset a move left was read") << std::vector<Step>{
+            move(0.0), look(1.2, 11.2, none), look(2.6, 11.2, none), look(4.0, 11.1712, 11.2)};
+        QTest::newRow("further off than any slip: moved by something that did not say so")
+            << std::vector<Step>{move(0.0), look(1.2, 11.2, none), look(2.6, 11.5, none),
+                                 look(4.0, 11.5, none)};
         QTest::newRow("a pause ends the watch of the start before")
             << std::vector<Step>{start(0.0, 0.0), pause(0.001), look(0.6, 0.003, none)};
     }
@@ -223,18 +234,21 @@ private slots:
         }
     }
 
-    void noLookOnceTwoLooksFindThePairInStep()
+    void onceTwoLooksFindThePairInStepItIsOnlyReadNowAndThen()
     {
         PairStep step;
         step.started(0.0, at(0.0));
         QVERIFY(step.nextLook() == std::optional<TimePoint>(at(0.0) + PairStep::kSettle));
-        // Found in step twice: nothing more to look at.
+        // Found in step twice: the start's watch is over.
+        TimePoint decided{};
         for (int look = 0; look < 2; ++look) {
             QVERIFY(step.nextLook());
-            for (int i = 0; i < PairStep::kSamples; ++i)
-                QVERIFY(step.look(0.0001, true, *step.nextLook()) == std::nullopt);
+            for (int i = 0; i < PairStep::kSamples; ++i) {
+                decided = *step.nextLook();
+                QVERIFY(step.look(0.0001, true, decided) == std::nullopt);
+            }
         }
-        QVERIFY(!step.nextLook());
+        QVERIFY(step.nextLook() == std::optional<TimePoint>(decided + PairStep::kSteadyLook));
     }
 
     // The film's clock has long settled: a late start of the translation alone is made up
