@@ -101,8 +101,15 @@ private slots:
         action("mnuRememberON")->trigger();
         form->recordRecentPair(OffsetMap(offset));
         action("mnuRecent1")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(movie->getDuration() > 30.0 && translation->getDuration() > 30.0,
-                                 10000);
+        // Both files open again: on a busy machine this has been seen to take more than 10 s.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            movie->getDuration() > 30.0 && translation->getDuration() > 30.0,
+            qPrintable(QStringLiteral("film %1 s long at %2, translation %3 s long at %4")
+                           .arg(movie->getDuration())
+                           .arg(movie->getPosition())
+                           .arg(translation->getDuration())
+                           .arg(translation->getPosition())),
+            30000);
         QCOMPARE(form->rememberedDifferential(), offset);
         for (int start = 0; start < 2; ++start) {
             if (start == 1) {
