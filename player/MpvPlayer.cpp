@@ -173,6 +173,9 @@ void MpvPlayer::onFileLoaded()
     if (m_loadsStarted != m_loadsAsked || m_content != Content::Loading)
         return;
     setContent(Content::Ready);
+    // The same file opened again reports no change of duration when the core loaded it
+    // before its events were read: the value it had is all it compares with.
+    m_core->requestDouble(MpvName::Duration, ObservedProperty::Duration);
     const std::optional<double> seekTo = m_positionAfterLoad;
     m_positionAfterLoad.reset();
     carryOut(m_placement.loaded(seekTo, now()));

@@ -17,6 +17,7 @@
 #include <clocale>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 Q_DECLARE_METATYPE(TestMedia::Kind)
@@ -117,6 +118,8 @@ private slots:
 
     void playStateChangesOncePerChange();
     void stopKeepsTheFileForAnotherPlay();
+    void reopensTheSameFileWhileBusy_data();
+    void reopensTheSameFileWhileBusy();
     void filmSoundStartsAtPlayAfterStop_data();
     void filmSoundStartsAtPlayAfterStop();
     void seeksExactly_data();
@@ -307,6 +310,38 @@ void MpvPlayerTest::stopKeepsTheFileForAnotherPlay()
     QVERIFY(stage.player->getDuration() > 3.5);
     stage.player->play();
     QTRY_VERIFY(stage.player->getPosition() > 0.1 && stage.player->getPosition() < 1.0);
+}
+
+void MpvPlayerTest::reopensTheSameFileWhileBusy_data()
+{
+    QTest::addColumn<MediaKind>("player");
+    QTest::addColumn<TestMedia::Kind>("file");
+    QTest::newRow("film") << MediaKind::Video << TestMedia::Kind::AviFilm;
+    QTest::newRow("translation") << MediaKind::AudioOnly << TestMedia::Kind::Mp3;
+}
+
+// The same file opened again (a Recent entry of the pair already open): when the core has
+// loaded it before the GUI thread reads its events, the duration, the same as before, is not
+// reported as changed. How far the core gets first depends on the load, so the reading is
+// held back by a different time at each opening.
+void MpvPlayerTest::reopensTheSameFileWhileBusy()
+{
+    QFETCH(MediaKind, player);
+    QFETCH(TestMedia::Kind, file);
+    const QString path = m_media->create(file, kClipSeconds);
+    QVERIFY2(!path.isEmpty(), qPrintable(m_media->lastError()));
+    Stage stage(player);
+    for (int opening = 0; opening < 60; ++opening) {
+        QVERIFY(stage.player->open(path));
+        std::this_thread::sleep_for(std::chrono::microseconds(opening * 500));
+        QVERIFY(waitUntilLoaded(stage.player));
+        QTRY_VERIFY2(stage.player->getDuration() > 3.5,
+                     qPrintable(QStringLiteral("opening %1: %2 s long")
+                                    .arg(opening)
+                                    .arg(stage.player->getDuration())));
+    }
+    stage.player->play();
+    QTRY_VERIFY(stage.player->getPosition() > 0.5);
 }
 
 void MpvPlayerTest::filmSoundStartsAtPlayAfterStop_data()
