@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     // source that can decode straight through does so without seeking.
     using Sink = std::function<bool(const float *samples, std::size_t count)>;
     virtual void readThrough(const Sink &take);
+    // Another reader of the same track, to be read on another thread while this one is;
+    // nullptr where the source cannot make one. Throws AudioError as opening it would.
+    virtual std::unique_ptr<AudioSource> another() const { return nullptr; }
 };
 
 } // namespace finder

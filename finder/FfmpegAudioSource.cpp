@@ -157,6 +157,11 @@ double FfmpegAudioSource::duration() const
     return m_decoder->duration;
 }
 
+std::unique_ptr<AudioSource> FfmpegAudioSource::another() const
+{
+    return std::make_unique<FfmpegAudioSource>(m_path);
+}
+
 namespace {
 
 // Decodes from a little before `seconds` on and hands each frame to `take` until it returns

@@ -27,6 +27,7 @@ public:
     std::vector<float> read(double start, std::size_t count) override;
     // Decodes straight through, without a seek between pieces.
     void readThrough(const Sink &take) override;
+    std::unique_ptr<AudioSource> another() const override;
 
     struct Decoder;
 

@@ -5,6 +5,7 @@
 #include "finder/Correlation.h"
 #include "finder/CutEvidence.h"
 #include "finder/CutPlacement.h"
+#include "finder/EnvelopeReading.h"
 #include "finder/FfmpegAudioSource.h"
 #include "finder/LineFit.h"
 #include "finder/OnsetEnvelope.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <thread>
 
 namespace finder {
 namespace {
@@ -64,6 +66,24 @@ constexpr double kRepeatReach = 165.0;
 constexpr double kCutMarginSeconds = 1.0;
 
 struct Cancelled {};
+
+// Items 0..count-1 shared between the calling thread (even ones) and one more (odd ones),
+// each told which of the two it runs on; with `two` false, all on the calling thread.
+template <typename Work> void shareOut(std::size_t count, bool two, const Work &work)
+{
+    if (!two) {
+        for (std::size_t i = 0; i < count; ++i)
+            work(i, 0);
+        return;
+    }
+    auto odd = std::async(std::launch::async, [&] {
+        for (std::size_t i = 1; i < count; i += 2)
+            work(i, 1);
+    });
+    for (std::size_t i = 0; i < count; i += 2)
+        work(i, 0);
+    odd.get();
+}
 
 // The runs one translation can hold one after another (see chainRuns()); neighbours left at
 // one offset are one run.
@@ -145,14 +165,18 @@ private:
     void matchStretch(Stretch &stretch, double length, double speed, double searchFrom,
                       double searchTo);
     void readEnvelopes();
+    void readTranslationAhead();
     FindResult singleLine(const Rough &rough);
     bool endsOnLine(const FindResult &line);
     std::optional<FindResult> runLines(const std::vector<Run> &runs,
                                        const std::vector<BlockMatch> &blocks, double speed);
     // Where the run at `first` offset ends and the next at `second` begins, in film seconds,
     // both looked for between film times `from` and `to`.
-    std::pair<double, double> cutBetween(double from, double to, double speed, double first,
-                                         double second);
+    std::pair<double, double> cutBetween(AudioSource &film, AudioSource &translation, double from,
+                                         double to, double speed, double first, double second);
+    // A second reader of each track once the envelopes are read, for work shared between two
+    // threads; false where there is none.
+    bool secondReaders();
 
     AudioSource &m_film;
     AudioSource &m_translation;
@@ -168,35 +192,59 @@ private:
     double m_maxSpeed = 1.0;
     OnsetEnvelope m_filmRises;
     OnsetEnvelope m_translationRises;
+    // Declared in this order: the reading ends before its reader goes.
+    std::unique_ptr<AudioSource> m_translationReader;
+    std::unique_ptr<EnvelopeReading> m_translationAhead;
+    std::unique_ptr<AudioSource> m_filmReader;
 };
 
-// Both tracks read through at once, the translation on a thread of its own.
+// Both tracks read through at once, the translation on a thread of its own, begun with the
+// search where it could be.
 void Search::readEnvelopes()
 {
     const double total = m_filmLength + m_translationLength;
-    std::atomic<double> translationRead{0.0};
-    std::atomic<bool> stop{false};
-    auto translation = std::async(std::launch::async, [&] {
-        return trackEnvelope(m_translation, [&](double read) {
-            translationRead = read;
-            return !stop.load();
-        });
-    });
-    // Whatever ends the reading here (a cancel, an unreadable film) stops the thread too,
-    // before the future waits for it.
-    struct Stopper {
-        std::atomic<bool> &stop;
-        ~Stopper() { stop = true; }
-    } stopper{stop};
+    if (!m_translationAhead)
+        m_translationAhead = std::make_unique<EnvelopeReading>(m_translation);
+    EnvelopeReading &translation = *m_translationAhead;
     double filmRead = 0.0;
+    auto tell = [&] { report((filmRead + translation.secondsRead()) / total); };
     m_filmRises = trackEnvelope(m_film, [&](double read) {
         filmRead = read;
-        report((filmRead + translationRead) / total);
+        tell();
         return true;
     });
-    while (translation.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
-        report((filmRead + translationRead) / total);
-    m_translationRises = translation.get();
+    m_translationRises = translation.take(tell);
+    m_translationAhead.reset();
+}
+
+// A translation made for another cut needs its whole track read, which takes longer than
+// anything else the search does; the core the first pass leaves idle begins it at once.
+// A pair without a cut is found before it is needed, and the reading is dropped.
+void Search::readTranslationAhead()
+{
+    if (std::thread::hardware_concurrency() < 2)
+        return;
+    try {
+        m_translationReader = m_translation.another();
+    } catch (const AudioError &) {
+        // The search goes on with the one reader it has.
+    }
+    if (m_translationReader)
+        m_translationAhead = std::make_unique<EnvelopeReading>(*m_translationReader);
+}
+
+bool Search::secondReaders()
+{
+    if (!m_translationReader || m_translationAhead)
+        return false;
+    if (!m_filmReader) {
+        try {
+            m_filmReader = m_film.another();
+        } catch (const AudioError &) {
+            return false;
+        }
+    }
+    return m_filmReader != nullptr;
 }
 
 std::vector<float> Search::read(AudioSource &source, double start, double seconds, double doneFrom,
@@ -373,6 +421,7 @@ FindResult Search::run()
         std::minmax_element(m_options.speeds.begin(), m_options.speeds.end());
     m_minSpeed = *slowest * 0.99;
     m_maxSpeed = *fastest * 1.01;
+    readTranslationAhead();
 
     // The first pass reports up to 0.55 of its own phase.
     phase(0.0, 0.18);
@@ -385,8 +434,10 @@ FindResult Search::run()
     // found from a few minutes of each track.
     phase(0.18, 0.4);
     const FindResult single = singleLine(rough);
-    if (single.found() && single.confidence >= 1.0 && endsOnLine(single))
+    if (single.found() && single.confidence >= 1.0 && endsOnLine(single)) {
+        m_translationAhead.reset();
         return single;
+    }
 
     phase(0.4, 0.85);
     readEnvelopes();
@@ -519,33 +570,41 @@ std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
         }
         films.get();
     }
+    const bool two = std::thread::hardware_concurrency() >= 2;
     std::vector<RunPoint> points;
     std::size_t usable = 0;
     for (RunStretch &s : stretches) {
-        if (rms(s.stretch.film) < kSilence) {
+        if (rms(s.stretch.film) < kSilence)
             s.stretch.film.clear();
-            continue;
-        }
-        ++usable;
+        else
+            ++usable;
+    }
+    shareOut(stretches.size(), two, [&](std::size_t k, int) {
+        RunStretch &s = stretches[k];
+        if (s.stretch.film.empty())
+            return;
         const double expected = speed * s.stretch.filmStart + rough.offsets[s.run];
         matchStretch(s.stretch, s.length, speed, expected - kRunMarginSeconds,
                      expected + kRunMarginSeconds);
-        if (s.stretch.found)
+    });
+    for (const RunStretch &s : stretches)
+        if (!s.stretch.film.empty() && s.stretch.found)
             points.push_back({s.stretch.point, s.run});
-    }
     RunFit fit = fitRuns(points, runs.size(), speed, kToleranceSeconds, m_minSpeed, m_maxSpeed);
 
     // Once more at the speed measured, each stretch near where its run's line puts it.
     points.clear();
-    for (RunStretch &s : stretches) {
+    shareOut(stretches.size(), two, [&](std::size_t k, int) {
+        RunStretch &s = stretches[k];
         if (s.stretch.film.empty() || std::isnan(fit.offsets[s.run]))
-            continue;
+            return;
         const double expected = fit.speed * s.stretch.filmStart + fit.offsets[s.run];
         matchStretch(s.stretch, s.length, fit.speed, expected - 2 * kToleranceSeconds,
                      expected + 2 * kToleranceSeconds);
-        if (s.stretch.found)
+    });
+    for (const RunStretch &s : stretches)
+        if (!s.stretch.film.empty() && !std::isnan(fit.offsets[s.run]) && s.stretch.found)
             points.push_back({s.stretch.point, s.run});
-    }
     fit = fitRuns(points, runs.size(), fit.speed, kToleranceSeconds, m_minSpeed, m_maxSpeed);
     if (!fit.valid || fit.inlierCount < 3 || 3 * fit.inlierCount < usable)
         return std::nullopt;
@@ -607,17 +666,23 @@ std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
     if (held.size() < 2)
         return std::nullopt;
 
-    std::vector<OffsetSegment> segments;
-    double start = 0.0;
-    for (std::size_t k = 0; k + 1 < held.size(); ++k) {
-        report(0.6 + 0.4 * static_cast<double>(k) / static_cast<double>(held.size()));
+    // The cuts two at a time where each thread can have readers of its own.
+    report(0.6);
+    std::vector<std::pair<double, double>> cuts(held.size() - 1);
+    const bool readersForTwo = two && secondReaders();
+    shareOut(cuts.size(), readersForTwo, [&](std::size_t k, int thread) {
         const double from = std::max(0.0, blocks[held[k].lastBlock].filmStart - kCutMarginSeconds);
         const double to =
             std::min(m_filmLength, blocks[held[k + 1].firstBlock].filmEnd + kCutMarginSeconds);
-        const auto [end, nextStart] =
-            cutBetween(from, to, fit.speed, held[k].offset, held[k + 1].offset);
-        segments.push_back({start, end, held[k].offset});
-        start = nextStart;
+        cuts[k] = cutBetween(thread == 0 ? m_film : *m_filmReader,
+                             thread == 0 ? m_translation : *m_translationReader, from, to,
+                             fit.speed, held[k].offset, held[k + 1].offset);
+    });
+    std::vector<OffsetSegment> segments;
+    double start = 0.0;
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        segments.push_back({start, cuts[k].first, held[k].offset});
+        start = cuts[k].second;
     }
     segments.push_back({start, m_filmLength, held.back().offset});
 
@@ -636,20 +701,21 @@ std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
     return result;
 }
 
-std::pair<double, double> Search::cutBetween(double from, double to, double speed,
-                                             double firstOffset, double secondOffset)
+std::pair<double, double> Search::cutBetween(AudioSource &filmSource,
+                                             AudioSource &translationSource, double from, double to,
+                                             double speed, double firstOffset, double secondOffset)
 {
     // The film time the translation plainly lacks: where the translation runs on unbroken
     // over the cut, the jump back in offset.
     const double lacking = std::max(0.0, (firstOffset - secondOffset) / speed);
     // The film read on a thread of its own while the translation is read here.
     auto film = std::async(std::launch::async, [&] {
-        return timeScaled(m_film.read(from, samplesIn(to - from + 0.1)), speed,
+        return timeScaled(filmSource.read(from, samplesIn(to - from + 0.1)), speed,
                           samplesIn((to - from) * speed));
     });
     const std::size_t count = samplesIn((to - from) * speed);
-    const std::vector<float> first = m_translation.read(speed * from + firstOffset, count);
-    const std::vector<float> second = m_translation.read(speed * from + secondOffset, count);
+    const std::vector<float> first = translationSource.read(speed * from + firstOffset, count);
+    const std::vector<float> second = translationSource.read(speed * from + secondOffset, count);
     const std::vector<float> played = film.get();
     std::vector<double> before = frameAgreement(played, first);
     std::vector<double> after = frameAgreement(played, second);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -75,7 +76,15 @@ public:
         ++reads;
         return samples;
     }
+    // As a file's source does, unless told it cannot: a second reader for another thread.
+    std::unique_ptr<finder::AudioSource> another() const override
+    {
+        if (!canOpenAnother)
+            return nullptr;
+        return std::make_unique<FunctionSource>(m_sound, m_seconds);
+    }
     int reads = 0;
+    bool canOpenAnother = true;
 
 private:
     std::function<double(double)> m_sound;

@@ -70,24 +70,31 @@ private slots:
         QTest::addColumn<double>("speed");
         QTest::addColumn<double>("voiceGain");
         QTest::addColumn<Segments>("segments");
+        QTest::addColumn<bool>("secondReaders");
         QTest::newRow("a scene missing from the translation")
-            << 1.0 << 0.0 << Segments{{0, 70, 4.0}, {95, 160, 4.0 - 25.0}};
+            << 1.0 << 0.0 << Segments{{0, 70, 4.0}, {95, 160, 4.0 - 25.0}} << true;
+        // Sources that cannot be opened twice are read one thing after another.
+        QTest::newRow("a scene missing, one reader of each track")
+            << 1.0 << 0.0 << Segments{{0, 70, 4.0}, {95, 160, 4.0 - 25.0}} << false;
         QTest::newRow("material put into the translation")
-            << 1.0 << 0.0 << Segments{{0, 85, -3.0}, {85, 160, -3.0 + 6.5}};
+            << 1.0 << 0.0 << Segments{{0, 85, -3.0}, {85, 160, -3.0 + 6.5}} << true;
         QTest::newRow("voice-over with both kinds")
-            << 1.0 << 1.0 << Segments{{0, 55, 2.0}, {67, 110, 2.0 - 12.0}, {110, 160, -10.0 + 9.0}};
+            << 1.0 << 1.0 << Segments{{0, 55, 2.0}, {67, 110, 2.0 - 12.0}, {110, 160, -10.0 + 9.0}}
+            << true;
         QTest::newRow("PAL dub with both kinds")
             << 24.0 / 25.0 << 1.0
-            << Segments{{0, 60, 1.5}, {60, 105, 1.5 + 7.0}, {125, 160, 8.5 - 20.0 * 24.0 / 25.0}};
+            << Segments{{0, 60, 1.5}, {60, 105, 1.5 + 7.0}, {125, 160, 8.5 - 20.0 * 24.0 / 25.0}}
+            << true;
         // Long enough that the film's second half is walked on a thread of its own.
         QTest::newRow("a long film, a cut in its second half")
-            << 1.0 << 0.0 << Segments{{0, 900, 4.0}, {900, 1300, 4.0 + 8.0}};
+            << 1.0 << 0.0 << Segments{{0, 900, 4.0}, {900, 1300, 4.0 + 8.0}} << true;
     }
     void findsTheCuts()
     {
         QFETCH(double, speed);
         QFETCH(double, voiceGain);
         QFETCH(Segments, segments);
+        QFETCH(bool, secondReaders);
         const double filmSeconds = segments.back().filmEnd;
         const BurstSound soundtrack(11, filmSeconds + 30.0);
         const BurstSound voice(12, filmSeconds + 60.0, 12.0);
@@ -103,6 +110,8 @@ private slots:
                 return logo(t) + voiceGain * voice(t);
             },
             speed * filmSeconds + segments.back().offset);
+        film.canOpenAnother = secondReaders;
+        translation.canOpenAnother = secondReaders;
 
         finder::FindOptions options;
         options.maxOffset = 30.0;
