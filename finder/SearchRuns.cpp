@@ -3,6 +3,7 @@
 // inside each, and the cuts between them.
 #include "finder/CutEvidence.h"
 #include "finder/CutPlacement.h"
+#include "finder/HeldRuns.h"
 #include "finder/RunChain.h"
 #include "finder/RunFit.h"
 #include "finder/Search.h"
@@ -20,7 +21,6 @@ namespace {
 // Match points of all runs taken together, shared out by the runs' lengths.
 constexpr double kRunStretches = 24.0;
 constexpr std::size_t kMinRunStretches = 3;
-constexpr std::size_t kMinRunInliers = 2;
 // How far the exact match of a run's stretch is looked for around its block's offset.
 constexpr double kRunMarginSeconds = 0.5;
 // What a frame of film costs that neither run takes, beyond the film time the translation
@@ -28,10 +28,6 @@ constexpr double kRunMarginSeconds = 0.5;
 // frameAgreement()), so that a translation's voice running on past a line of the film does
 // not open a gap.
 constexpr double kGapCost = 0.3;
-// A run shorter than this between two runs at one offset is the sound repeating (a tune
-// played twice), not a cut: the translation runs on unbroken.
-constexpr double kRepeatSeconds = 30.0;
-constexpr double kRepeatReach = 165.0;
 // Film seconds looked at beyond the blocks on either side of a cut.
 constexpr double kCutMarginSeconds = 1.0;
 
@@ -160,61 +156,9 @@ std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
     fit = fitRuns(points, runs.size(), fit.speed, kToleranceSeconds, m_minSpeed, m_maxSpeed);
     if (!fit.valid || fit.inlierCount < 3 || 3 * fit.inlierCount < usable)
         return std::nullopt;
-    // Runs that exact matches do not bear out are left to their neighbours: a run's own
-    // points always agree with its median, so it takes two. Neighbours left at one offset
-    // are one run.
-    struct Held {
-        double offset;
-        std::size_t firstBlock;
-        std::size_t lastBlock;
-    };
-    std::vector<Held> held;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        if (fit.runInliers[r] < kMinRunInliers)
-            continue;
-        if (!held.empty() && std::abs(fit.offsets[r] - held.back().offset) <= 2 * kToleranceSeconds)
-            held.back().lastBlock = runs[r].last();
-        else
-            held.push_back({fit.offsets[r], runs[r].first(), runs[r].last()});
-    }
-    // A short run minutes away from both neighbours is a tune heard again elsewhere, not a
-    // stretch between two cuts, which lies within a cut's reach of one of them.
-    for (std::size_t k = 0; k < held.size() && held.size() > 2;) {
-        const double span =
-            blocks[held[k].lastBlock].filmEnd - blocks[held[k].firstBlock].filmStart;
-        auto far = [&](std::size_t other) {
-            return std::abs(held[other].offset - held[k].offset) > kRepeatReach;
-        };
-        if (span < kRepeatSeconds && (k == 0 || far(k - 1)) &&
-            (k + 1 == held.size() || far(k + 1))) {
-            held.erase(held.begin() + static_cast<long>(k));
-            k = 0;
-        } else {
-            ++k;
-        }
-    }
-    for (std::size_t k = 1; k + 1 < held.size();) {
-        const double span =
-            blocks[held[k].lastBlock].filmEnd - blocks[held[k].firstBlock].filmStart;
-        if (span < kRepeatSeconds &&
-            std::abs(held[k - 1].offset - held[k + 1].offset) <= 2 * kToleranceSeconds) {
-            held[k - 1].lastBlock = held[k + 1].lastBlock;
-            held.erase(held.begin() + static_cast<long>(k),
-                       held.begin() + static_cast<long>(k) + 2);
-            k = std::max<std::size_t>(1, k - 1);
-        } else {
-            ++k;
-        }
-    }
-    // Neighbours left at one offset are one run.
-    for (std::size_t k = 1; k < held.size();) {
-        if (std::abs(held[k].offset - held[k - 1].offset) <= 2 * kToleranceSeconds) {
-            held[k - 1].lastBlock = held[k].lastBlock;
-            held.erase(held.begin() + static_cast<long>(k));
-        } else {
-            ++k;
-        }
-    }
+    HeldOptions holding;
+    holding.sameOffset = 2 * kToleranceSeconds;
+    const std::vector<HeldRun> held = heldRuns(runs, blocks, fit, holding);
     if (held.size() < 2)
         return std::nullopt;
 

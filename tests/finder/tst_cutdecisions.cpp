@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "finder/CutPlacement.h"
+#include "finder/HeldRuns.h"
 #include "finder/RunChain.h"
 #include "finder/RunFit.h"
 #include "finder/RunGrouping.h"
@@ -111,6 +112,67 @@ private slots:
         const std::vector<finder::BlockMatch> blocks = blocksAt(offsets);
         const std::vector<finder::Run> runs = finder::groupRuns(blocks, 0.05, 2);
         QCOMPARE(finder::chainRuns(runs, blocks, {}), chain);
+    }
+
+    // Which runs the exact fit holds, with a cut between each two. Blocks every 2 s: a run of
+    // 5 blocks spans 14 s, one of 20 blocks 44 s.
+    void holdsTheRunsTheFitBearsOut_data()
+    {
+        QTest::addColumn<Indices>("bounds");  // each run's first and last block
+        QTest::addColumn<Offsets>("offsets"); // each run's offset as the fit puts it
+        QTest::addColumn<Indices>("inliers"); // each run's points that agree with the fit
+        QTest::addColumn<Indices>("heldBounds");
+        QTest::addColumn<Offsets>("heldOffsets");
+        QTest::newRow("a tune heard again elsewhere, between two cuts, is dropped")
+            << Indices{0, 49, 50, 54, 55, 120} << Offsets{5.0, 300.0, -20.0} << Indices{6, 3, 6}
+            << Indices{0, 49, 55, 120} << Offsets{5.0, -20.0};
+        QTest::newRow("a tune heard again elsewhere, inside a run, is dropped and the run joined")
+            << Indices{0, 49, 50, 54, 55, 120} << Offsets{5.0, -200.0, 5.003} << Indices{6, 3, 6}
+            << Indices{0, 120} << Offsets{5.0};
+        QTest::newRow("a short run near by, between two at one offset, is taken into them")
+            << Indices{0, 49, 50, 54, 55, 120} << Offsets{5.0, 12.0, 5.002} << Indices{6, 3, 6}
+            << Indices{0, 120} << Offsets{5.0};
+        QTest::newRow("a long run between two at one offset is a stretch of its own")
+            << Indices{0, 49, 50, 69, 70, 120} << Offsets{5.0, 12.0, 5.002} << Indices{6, 3, 6}
+            << Indices{0, 49, 50, 69, 70, 120} << Offsets{5.0, 12.0, 5.002};
+        QTest::newRow("a short run near one neighbour lies between two cuts")
+            << Indices{0, 49, 50, 54, 55, 120} << Offsets{5.0, 40.0, -20.0} << Indices{6, 3, 6}
+            << Indices{0, 49, 50, 54, 55, 120} << Offsets{5.0, 40.0, -20.0};
+        QTest::newRow("neighbours at one offset are one run, at the first one's offset")
+            << Indices{0, 49, 50, 99, 100, 150} << Offsets{5.0, 5.006, 12.0} << Indices{6, 6, 6}
+            << Indices{0, 99, 100, 150} << Offsets{5.0, 12.0};
+        QTest::newRow("a run with one agreeing point is left to its neighbours")
+            << Indices{0, 49, 50, 79, 80, 150} << Offsets{5.0, 12.0, 20.0} << Indices{6, 1, 6}
+            << Indices{0, 49, 80, 150} << Offsets{5.0, 20.0};
+    }
+    void holdsTheRunsTheFitBearsOut()
+    {
+        QFETCH(Indices, bounds);
+        QFETCH(Offsets, offsets);
+        QFETCH(Indices, inliers);
+        QFETCH(Indices, heldBounds);
+        QFETCH(Offsets, heldOffsets);
+        const std::vector<finder::BlockMatch> blocks = blocksAt(Offsets(200, 0.0));
+        std::vector<finder::Run> runs;
+        for (std::size_t i = 0; i + 1 < bounds.size(); i += 2) {
+            finder::Run run;
+            run.members = {bounds[i], bounds[i + 1]};
+            runs.push_back(run);
+        }
+        finder::RunFit fit;
+        fit.valid = true;
+        fit.offsets = offsets;
+        fit.runInliers = inliers;
+        finder::HeldOptions options;
+        options.sameOffset = 0.008;
+        Indices gotBounds;
+        Offsets gotOffsets;
+        for (const finder::HeldRun &run : finder::heldRuns(runs, blocks, fit, options)) {
+            gotBounds.insert(gotBounds.end(), {run.firstBlock, run.lastBlock});
+            gotOffsets.push_back(run.offset);
+        }
+        QCOMPARE(gotBounds, heldBounds);
+        QCOMPARE(gotOffsets, heldOffsets);
     }
 
     void placesTheCut_data()
