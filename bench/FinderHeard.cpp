@@ -15,6 +15,19 @@
 //       VOXTANDEM_SINK; FINDER_HEARD_AUTO set turns Auto on after "Use it".
 //   voxtandem-finder-heard --check FILM TRANSLATION OFFSET SPEED SHIFT_MS
 //       the same measure on the two files mixed, the translation SHIFT_MS ahead.
+//   voxtandem-finder-heard --boundaries FILM TRANSLATION
+//       a translation made for another cut, played across each boundary of the map as
+//       found: the film moved 6 s before it (before the film time the translation lacks,
+//       if any), Synchronization, and the pair left to play on. One line per boundary:
+//       "film_s lacked_s error_ms copy_score film_score playing_db silent_db". The error is
+//       read over 3 s from 1 s after the boundary with the film's own sound taken out of
+//       the recording first ("merged": within 1.25 ms); playing_db is how loud what was
+//       heard there is beyond the film, and silent_db the loudest 4 s of the same through
+//       the film time lacked ("-" where none is, "film-unheard" where the film was not).
+//   voxtandem-finder-heard --check-boundaries FILM TRANSLATION SHIFT_MS
+//       those measures on the two files mixed as the map found places them, the
+//       translation SHIFT_MS ahead; through the film time lacked once with the film alone
+//       and once with the translation played on as if nothing were lacked.
 #include "bench/PlayerPair.h"
 #include "bench/SignalLayout.h"
 #include "bench/SinkRecorder.h"
@@ -22,6 +35,7 @@
 #include "finder/FfmpegAudioSource.h"
 #include "finder/OffsetFinder.h"
 #include "finder/TimeScale.h"
+#include "offsetmap/OffsetMap.h"
 #include "tests/support/wait/RunEventLoop.h"
 
 #include <QApplication>
@@ -29,6 +43,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -50,6 +66,23 @@ constexpr double kFilmMargin = 1.5;
 constexpr double kFarthest = 0.060;
 constexpr double kMerged = 0.0025;
 constexpr double kMinScore = 9.0;
+
+// Across a boundary: the film is moved this far before it (and before the film time the
+// translation lacks there), so that Synchronization has settled when the film gets there,
+// and what is heard is read from a second after the boundary over a stretch short enough
+// to still be that second.
+constexpr double kLead = 6.0;
+constexpr double kAfter = 1.0;
+constexpr double kBoundaryListen = 3.0;
+// Through film time the translation lacks, the first and last tenth of a second belong to
+// the pause and the start; the rest is read in stretches of up to 4 s, and film time
+// lacked shorter than half a second has no inside to listen to.
+constexpr double kLackedMargin = 0.1;
+constexpr double kLackedStretch = 4.0;
+constexpr double kShortestLacked = 0.5;
+// Taps either side of the direct peak of the filter that takes the film out of what was
+// heard: a millisecond covers both resamplers' colouring.
+constexpr int kFilmTaps = 8;
 
 bool writeWav(const QString &path, const std::vector<float> &samples, int rate)
 {
@@ -105,6 +138,125 @@ Copy copyOffset(const std::vector<float> &filmSound, const std::vector<float> &l
     return result;
 }
 
+// What was heard with the film's own sound taken out: the film as its player gave it
+// (delayed, and coloured by two resamplers: a short filter fitted by least squares around
+// the direct peak) subtracted from the recording. What is left is the translation's voice
+// and its copy of the film away from the direct peak, and the measure's floor.
+struct Rest {
+    bool valid = false;
+    double directLag = 0.0;
+    double filmScore = 0.0;
+    std::vector<float> samples;
+    // How loud the rest is against the film's part, dB.
+    double db = std::nan("");
+};
+
+Rest takeFilmOut(const std::vector<float> &filmSound, const std::vector<float> &listened,
+                 double expectedLag)
+{
+    const finder::Peak direct = finder::phaseMatch(filmSound, listened, expectedLag - 0.5 * kRate,
+                                                   expectedLag + 0.5 * kRate);
+    constexpr int n = 2 * kFilmTaps + 1;
+    const long base = std::lround(direct.lag) - kFilmTaps;
+    const auto count = static_cast<long>(listened.size());
+    Rest rest;
+    if (!direct.valid || base < 0 || base + count + n > static_cast<long>(filmSound.size()))
+        return rest;
+    std::array<double, n * n> gram{};
+    std::array<double, n> right{};
+    for (long i = 0; i < count; ++i) {
+        const float *x = filmSound.data() + base + i;
+        for (int j = 0; j < n; ++j) {
+            right[j] += double(x[j]) * listened[i];
+            for (int k = j; k < n; ++k)
+                gram[j * n + k] += double(x[j]) * x[k];
+        }
+    }
+    double trace = 0.0;
+    for (int j = 0; j < n; ++j) {
+        trace += gram[j * n + j];
+        for (int k = 0; k < j; ++k)
+            gram[j * n + k] = gram[k * n + j];
+    }
+    if (trace <= 0.0)
+        return rest;
+    for (int j = 0; j < n; ++j)
+        gram[j * n + j] += 1e-9 * trace / n;
+    // Gaussian elimination with partial pivoting.
+    std::array<double, n> taps = right;
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int row = col + 1; row < n; ++row) {
+            if (std::abs(gram[row * n + col]) > std::abs(gram[pivot * n + col]))
+                pivot = row;
+        }
+        for (int k = 0; k < n; ++k)
+            std::swap(gram[col * n + k], gram[pivot * n + k]);
+        std::swap(taps[col], taps[pivot]);
+        for (int row = col + 1; row < n; ++row) {
+            const double factor = gram[row * n + col] / gram[col * n + col];
+            for (int k = col; k < n; ++k)
+                gram[row * n + k] -= factor * gram[col * n + k];
+            taps[row] -= factor * taps[col];
+        }
+    }
+    for (int col = n - 1; col >= 0; --col) {
+        for (int k = col + 1; k < n; ++k)
+            taps[col] -= gram[col * n + k] * taps[k];
+        taps[col] /= gram[col * n + col];
+    }
+    double filmPart = 0.0, restPart = 0.0;
+    rest.samples.resize(listened.size());
+    for (long i = 0; i < count; ++i) {
+        const float *x = filmSound.data() + base + i;
+        double fitted = 0.0;
+        for (int j = 0; j < n; ++j)
+            fitted += taps[j] * x[j];
+        const double left = listened[i] - fitted;
+        rest.samples[i] = static_cast<float>(left);
+        filmPart += fitted * fitted;
+        restPart += left * left;
+    }
+    if (filmPart <= 0.0)
+        return rest;
+    rest.valid = true;
+    rest.directLag = direct.lag;
+    rest.filmScore = direct.score;
+    rest.db = 10.0 * std::log10(std::max(restPart, 1e-30) / filmPart);
+    return rest;
+}
+
+// Where the translation's copy of the film lies in what is left once the film's own sound
+// is taken out. Matched against the film with the direct sound in, a film's music rings at
+// its notes' periods around the direct peak and passes for a copy a few ms off; taken out
+// first, only the copy is left to match. A copy within the filter's reach (a millisecond)
+// is taken out with the film: "merged".
+Copy copyInRest(const std::vector<float> &filmSound, const Rest &rest)
+{
+    Copy result;
+    if (!rest.valid)
+        return result;
+    const double reach = (kFilmTaps + 2) / kRate;
+    const finder::Peak before =
+        finder::phaseMatch(filmSound, rest.samples, rest.directLag - kFarthest * kRate,
+                           rest.directLag - reach * kRate);
+    const finder::Peak after =
+        finder::phaseMatch(filmSound, rest.samples, rest.directLag + reach * kRate,
+                           rest.directLag + kFarthest * kRate);
+    const finder::Peak &copy = before.score > after.score ? before : after;
+    result.found = copy.valid && copy.score >= kMinScore;
+    result.ms = (copy.lag - rest.directLag) / kRate * 1000.0;
+    result.score = copy.score;
+    result.filmScore = rest.filmScore;
+    return result;
+}
+
+double beyondFilmDb(const std::vector<float> &filmSound, const std::vector<float> &listened,
+                    double expectedLag)
+{
+    return takeFilmOut(filmSound, listened, expectedLag).db;
+}
+
 void report(double minutes, const Copy &copy)
 {
     std::printf("%.0f ", minutes);
@@ -113,6 +265,27 @@ void report(double minutes, const Copy &copy)
     else
         std::printf("merged %.1f %.1f\n", copy.score, copy.filmScore);
     std::fflush(stdout);
+}
+
+// The film from `at` for `seconds`, with the translation from `translationAt` played at
+// `speed` over it, as a sink mixes two players.
+std::vector<float> mixed(finder::AudioSource &film, finder::AudioSource &translation, double at,
+                         double seconds, double speed, double translationAt)
+{
+    const auto count = static_cast<std::size_t>(seconds * kRate);
+    std::vector<float> sum = film.read(at, count);
+    const std::vector<float> carried = finder::timeScaled(
+        translation.read(translationAt, static_cast<std::size_t>(speed * seconds * kRate) + 64),
+        1.0 / speed, count);
+    for (std::size_t i = 0; i < count; ++i)
+        sum[i] += carried[i];
+    return sum;
+}
+
+std::vector<float> filmAround(finder::AudioSource &film, double at, double seconds)
+{
+    return film.read(at - kFilmMargin,
+                     static_cast<std::size_t>((seconds + 2 * kFilmMargin) * kRate));
 }
 
 // The measure itself checked without players: the film and the translation read from their
@@ -125,18 +298,135 @@ int check(const char *filmPath, const char *translationPath, double offset, doub
     finder::FfmpegAudioSource translation(translationPath);
     for (double minutes : {10.0, 60.0, 90.0}) {
         const double at = minutes * 60.0;
-        const auto count = static_cast<std::size_t>(kListenSeconds * kRate);
-        std::vector<float> mixed = film.read(at, count);
-        const double from = speed * at + offset + shiftMs / 1000.0;
-        const std::vector<float> carried = finder::timeScaled(
-            translation.read(from, static_cast<std::size_t>(speed * kListenSeconds * kRate) + 64),
-            1.0 / speed, count);
-        for (std::size_t i = 0; i < count; ++i)
-            mixed[i] += carried[i];
-        const double filmStart = at - kFilmMargin;
-        const std::vector<float> filmSound = film.read(
-            filmStart, static_cast<std::size_t>((kListenSeconds + 2 * kFilmMargin) * kRate));
-        report(minutes, copyOffset(filmSound, mixed, kFilmMargin * kRate));
+        const std::vector<float> heard = mixed(film, translation, at, kListenSeconds, speed,
+                                               speed * at + offset + shiftMs / 1000.0);
+        report(minutes,
+               copyOffset(filmAround(film, at, kListenSeconds), heard, kFilmMargin * kRate));
+    }
+    return 0;
+}
+
+// Where a viewer playing on meets a change of course of the map: the film time the
+// translation lacks before it, if any (from `lackedFrom`), and where the next stretch
+// begins (`at`; the film's end after a last stretch that ends early).
+struct Crossing {
+    double lackedFrom = 0.0;
+    double at = 0.0;
+    double lacked() const { return at - lackedFrom; }
+};
+
+std::vector<Crossing> crossingsOf(const OffsetMap &map, double filmLength)
+{
+    const std::vector<OffsetSegment> &segments = map.segments();
+    std::vector<Crossing> crossings;
+    if (segments.front().filmStart > 0.0)
+        crossings.push_back({0.0, segments.front().filmStart});
+    for (std::size_t i = 1; i < segments.size(); ++i)
+        crossings.push_back(
+            {std::min(segments[i - 1].filmEnd, segments[i].filmStart), segments[i].filmStart});
+    if (segments.back().filmEnd < filmLength)
+        crossings.push_back({segments.back().filmEnd, filmLength});
+    return crossings;
+}
+
+// Whether a stretch a second after the crossing lies inside the film.
+bool heardAfter(const Crossing &crossing, double filmLength)
+{
+    return crossing.at + kAfter + kBoundaryListen + kFilmMargin < filmLength;
+}
+
+// The inside of the film time lacked, in stretches of up to kLackedStretch.
+std::vector<std::pair<double, double>> lackedStretches(const Crossing &crossing)
+{
+    std::vector<std::pair<double, double>> stretches;
+    if (crossing.lacked() < kShortestLacked)
+        return stretches;
+    const double from = crossing.lackedFrom + kLackedMargin;
+    const double length = crossing.lacked() - 2 * kLackedMargin;
+    const auto pieces = static_cast<int>(std::ceil(length / kLackedStretch));
+    for (int i = 0; i < pieces; ++i)
+        stretches.emplace_back(from + i * length / pieces, length / pieces);
+    return stretches;
+}
+
+void reportCrossing(const Crossing &crossing, const Copy *copy, double playingDb, bool anyLacked,
+                    double silentDb)
+{
+    std::printf("%.3f %.3f ", crossing.at, crossing.lacked());
+    if (!copy)
+        std::printf("- - - -");
+    else if (copy->found)
+        std::printf("%.2f %.1f %.1f %.1f", copy->ms, copy->score, copy->filmScore, playingDb);
+    else
+        std::printf("merged %.1f %.1f %.1f", copy->score, copy->filmScore, playingDb);
+    if (anyLacked && !std::isfinite(silentDb))
+        std::printf(" film-unheard\n");
+    else if (anyLacked)
+        std::printf(" %.1f\n", silentDb);
+    else
+        std::printf(" -\n");
+    std::fflush(stdout);
+}
+
+// The boundary measures checked without players: the film mixed with the translation where
+// the map found puts it, `shiftMs` ahead. Through film time lacked: the film alone (the
+// measure's floor), and the translation played on from the stretch before as if nothing
+// were lacked (what a translation not silenced would give); per crossing "film_s lacked_s
+// error_ms copy_score film_score playing_db alone_db played_on_db".
+int checkBoundaries(const char *filmPath, const char *translationPath, double shiftMs)
+{
+    const finder::FindResult result = finder::findOffset(filmPath, translationPath);
+    if (!result.found()) {
+        std::cerr << "voxtandem-finder-heard: no match\n";
+        return 2;
+    }
+    const OffsetMap &map = result.map;
+    finder::FfmpegAudioSource film(filmPath);
+    finder::FfmpegAudioSource translation(translationPath);
+    const double speed = map.speed();
+    const double shift = shiftMs / 1000.0;
+    for (const Crossing &crossing : crossingsOf(map, film.duration())) {
+        Copy copy;
+        double playingDb = std::nan("");
+        const bool after = heardAfter(crossing, film.duration());
+        if (after) {
+            const double from = crossing.at + kAfter;
+            const std::vector<float> heard =
+                mixed(film, translation, from, kBoundaryListen, speed,
+                      speed * from + map.offsetAt(crossing.at) + shift);
+            const std::vector<float> around = filmAround(film, from, kBoundaryListen);
+            const Rest rest = takeFilmOut(around, heard, kFilmMargin * kRate);
+            copy = copyInRest(around, rest);
+            playingDb = rest.db;
+        }
+        double aloneDb = -INFINITY, playedOnDb = -INFINITY;
+        const double onwardOffset = map.offsetAt(crossing.lackedFrom - 1e-3);
+        for (const auto &[from, seconds] : lackedStretches(crossing)) {
+            const std::vector<float> around = filmAround(film, from, seconds);
+            const std::vector<float> alone =
+                film.read(from, static_cast<std::size_t>(seconds * kRate));
+            aloneDb = std::max(aloneDb, beyondFilmDb(around, alone, kFilmMargin * kRate));
+            const std::vector<float> playedOn =
+                mixed(film, translation, from, seconds, speed, speed * from + onwardOffset + shift);
+            playedOnDb = std::max(playedOnDb, beyondFilmDb(around, playedOn, kFilmMargin * kRate));
+        }
+        const bool anyLacked = !lackedStretches(crossing).empty();
+        reportCrossing(crossing, after ? &copy : nullptr, playingDb, anyLacked, aloneDb);
+        if (after) {
+            // Matched with the film's own sound left in, as the moments' measure does.
+            const double from = crossing.at + kAfter;
+            const Copy direct = copyOffset(filmAround(film, from, kBoundaryListen),
+                                           mixed(film, translation, from, kBoundaryListen, speed,
+                                                 speed * from + map.offsetAt(crossing.at) + shift),
+                                           kFilmMargin * kRate);
+            std::printf("  with the film's sound left in: %s %.2f ms, score %.1f\n",
+                        direct.found ? "a copy" : "merged", direct.ms, direct.score);
+        }
+        if (anyLacked) {
+            std::printf("  played on through the film time lacked: %.1f dB at the loudest\n",
+                        playedOnDb);
+            std::fflush(stdout);
+        }
     }
     return 0;
 }
@@ -147,25 +437,68 @@ struct Mark {
     double film = 0.0;   // the film's position read then
 };
 
+// The film's position read on the steady clock, while playing across one crossing.
+struct Anchor {
+    double steady = 0.0;
+    double film = 0.0;
+};
+
+// What was heard from film time `from` on for `seconds`, with the film around it: found
+// first from the film's position read nearest that time, then read again from where the
+// film's own sound says that film time was heard. Empty when the film is not found there.
+struct Heard {
+    std::vector<float> listened;
+    std::vector<float> filmSound;
+};
+
+Heard heardFrom(finder::AudioSource &heard, finder::AudioSource &film,
+                const std::vector<Anchor> &anchors, double firstSample, double from, double seconds)
+{
+    if (anchors.empty())
+        return {};
+    const Anchor &nearest =
+        *std::min_element(anchors.begin(), anchors.end(), [from](const Anchor &a, const Anchor &b) {
+            return std::abs(a.film - from) < std::abs(b.film - from);
+        });
+    double at = nearest.steady - firstSample + (from - nearest.film);
+    const auto count = static_cast<std::size_t>(seconds * kRate);
+    Heard result;
+    result.filmSound = filmAround(film, from, seconds);
+    const finder::Peak direct =
+        finder::phaseMatch(result.filmSound, heard.read(at, count), (kFilmMargin - 0.5) * kRate,
+                           (kFilmMargin + 0.5) * kRate);
+    if (!direct.valid)
+        return {};
+    at += kFilmMargin - direct.lag / kRate;
+    if (at < 0.0)
+        return {};
+    result.listened = heard.read(at, count);
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    if (argc == 7 && std::string_view(argv[1]) == "--check") {
-        try {
+    try {
+        if (argc == 7 && std::string_view(argv[1]) == "--check")
             return check(argv[2], argv[3], std::atof(argv[4]), std::atof(argv[5]),
                          std::atof(argv[6]));
-        } catch (const finder::AudioError &error) {
-            std::cerr << "voxtandem-finder-heard: " << error.what() << "\n";
-            return 2;
-        }
-    }
-    if (argc != 3) {
-        std::cerr << "usage: voxtandem-finder-heard FILM TRANSLATION\n";
+        if (argc == 5 && std::string_view(argv[1]) == "--check-boundaries")
+            return checkBoundaries(argv[2], argv[3], std::atof(argv[4]));
+    } catch (const finder::AudioError &error) {
+        std::cerr << "voxtandem-finder-heard: " << error.what() << "\n";
         return 2;
     }
+    const bool boundaries = argc == 4 && std::string_view(argv[1]) == "--boundaries";
+    if (argc != 3 && !boundaries) {
+        std::cerr << "usage: voxtandem-finder-heard [--boundaries] FILM TRANSLATION\n";
+        return 2;
+    }
+    const char *filmArgument = argv[boundaries ? 2 : 1];
+    const char *translationArgument = argv[boundaries ? 3 : 2];
     const char *sink = std::getenv("VOXTANDEM_SINK");
     if (!sink) {
         std::cerr << "voxtandem-finder-heard: VOXTANDEM_SINK is not set\n";
@@ -173,9 +506,10 @@ int main(int argc, char *argv[])
     }
     PlayerPair pair;
     pair.show();
-    const std::string filmPath = argv[1];
-    const std::string translationPath = argv[2];
-    if (!pair.open(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]))) {
+    const std::string filmPath = filmArgument;
+    const std::string translationPath = translationArgument;
+    if (!pair.open(QString::fromLocal8Bit(filmArgument),
+                   QString::fromLocal8Bit(translationArgument))) {
         std::cerr << "voxtandem-finder-heard: the files did not open\n";
         return 2;
     }
@@ -197,11 +531,23 @@ int main(int argc, char *argv[])
         return 2;
     }
     std::cerr << "found offset " << result.offset << " speed " << result.speed << "\n";
+    for (const OffsetSegment &segment : result.map.segments())
+        std::cerr << "  [" << segment.filmStart << ", " << segment.filmEnd << ") " << segment.offset
+                  << "\n";
     pair.useFound(result.map);
     RunEventLoop::forTime(std::chrono::milliseconds(500));
     // With Auto on, as a viewer keeps a long film in step.
     if (std::getenv("FINDER_HEARD_AUTO"))
         pair.startAuto(2);
+
+    double filmLength = 0.0;
+    try {
+        filmLength = finder::FfmpegAudioSource(filmPath).duration();
+    } catch (const finder::AudioError &error) {
+        std::cerr << "voxtandem-finder-heard: " << error.what() << "\n";
+        return 2;
+    }
+    const std::vector<Crossing> crossings = crossingsOf(result.map, filmLength);
 
     SinkRecorder recorder;
     if (!recorder.start(sink)) {
@@ -209,17 +555,47 @@ int main(int argc, char *argv[])
         return 2;
     }
     std::vector<Mark> marks;
-    for (double minutes : {10.0, 60.0, 90.0}) {
-        // As a viewer would: the film moved in its own player, then Synchronization.
-        pair.moveFilmTo(minutes * 60.0);
-        RunEventLoop::forTime(std::chrono::milliseconds(1500));
-        pair.synchronizeWithDifferential();
-        RunEventLoop::forTime(std::chrono::milliseconds(std::lround(kSettleSeconds * 1000)));
-        // Listened to twice: once the placement has been checked, and again later.
-        for (int look = 0; look < 2; ++look) {
-            marks.push_back({minutes, SinkRecorder::steadyNow(), pair.positions().first});
-            RunEventLoop::forTime(
-                std::chrono::milliseconds(std::lround(kListenSeconds * 1000) + 300));
+    std::vector<std::vector<Anchor>> passes;
+    if (boundaries) {
+        for (const Crossing &crossing : crossings) {
+            // As a viewer would: the film moved in its own player a few seconds before,
+            // Synchronization, then played straight across.
+            const double start = std::max(0.0, crossing.lackedFrom - kLead);
+            const double end = heardAfter(crossing, filmLength)
+                                   ? crossing.at + kAfter + kBoundaryListen + 0.5
+                                   : crossing.at - kLackedMargin;
+            pair.moveFilmTo(start);
+            RunEventLoop::forTime(std::chrono::milliseconds(1500));
+            pair.synchronizeWithDifferential();
+            std::vector<Anchor> anchors;
+            const auto deadline =
+                std::chrono::steady_clock::now() +
+                std::chrono::milliseconds(std::lround((end - start + 30.0) * 1000.0));
+            for (;;) {
+                RunEventLoop::forTime(std::chrono::milliseconds(100));
+                anchors.push_back({SinkRecorder::steadyNow(), pair.positions().first});
+                if (anchors.back().film >= end)
+                    break;
+                if (std::chrono::steady_clock::now() > deadline) {
+                    std::cerr << "voxtandem-finder-heard: the film did not reach " << end << " s\n";
+                    return 2;
+                }
+            }
+            passes.push_back(std::move(anchors));
+        }
+    } else {
+        for (double minutes : {10.0, 60.0, 90.0}) {
+            // As a viewer would: the film moved in its own player, then Synchronization.
+            pair.moveFilmTo(minutes * 60.0);
+            RunEventLoop::forTime(std::chrono::milliseconds(1500));
+            pair.synchronizeWithDifferential();
+            RunEventLoop::forTime(std::chrono::milliseconds(std::lround(kSettleSeconds * 1000)));
+            // Listened to twice: once the placement has been checked, and again later.
+            for (int look = 0; look < 2; ++look) {
+                marks.push_back({minutes, SinkRecorder::steadyNow(), pair.positions().first});
+                RunEventLoop::forTime(
+                    std::chrono::milliseconds(std::lround(kListenSeconds * 1000) + 300));
+            }
         }
     }
     recorder.stop();
@@ -232,7 +608,7 @@ int main(int argc, char *argv[])
     }
     try {
         finder::FfmpegAudioSource heard(wav.toStdString());
-        finder::FfmpegAudioSource film(argv[1]);
+        finder::FfmpegAudioSource film(filmPath);
         for (const Mark &mark : marks) {
             const double at = mark.steady - recorder.firstSampleSteadyTime();
             const auto count = static_cast<std::size_t>(kListenSeconds * kRate);
@@ -241,6 +617,37 @@ int main(int argc, char *argv[])
             const std::vector<float> filmSound = film.read(
                 filmStart, static_cast<std::size_t>((kListenSeconds + 2 * kFilmMargin) * kRate));
             report(mark.minutes, copyOffset(filmSound, listened, (mark.film - filmStart) * kRate));
+        }
+        const double first = recorder.firstSampleSteadyTime();
+        for (std::size_t i = 0; i < passes.size(); ++i) {
+            const Crossing &crossing = crossings[i];
+            Copy copy;
+            double playingDb = std::nan("");
+            const bool after = heardAfter(crossing, filmLength);
+            if (after) {
+                const Heard h =
+                    heardFrom(heard, film, passes[i], first, crossing.at + kAfter, kBoundaryListen);
+                if (h.listened.empty()) {
+                    std::cerr << "voxtandem-finder-heard: the film was not heard after "
+                              << crossing.at << " s\n";
+                    return 2;
+                }
+                const Rest rest = takeFilmOut(h.filmSound, h.listened, kFilmMargin * kRate);
+                copy = copyInRest(h.filmSound, rest);
+                playingDb = rest.db;
+            }
+            double silentDb = -INFINITY;
+            const auto stretches = lackedStretches(crossing);
+            for (const auto &[from, seconds] : stretches) {
+                const Heard h = heardFrom(heard, film, passes[i], first, from, seconds);
+                // Not found there: only something else than the film was heard.
+                silentDb = h.listened.empty()
+                               ? INFINITY
+                               : std::max(silentDb, beyondFilmDb(h.filmSound, h.listened,
+                                                                 kFilmMargin * kRate));
+            }
+            reportCrossing(crossing, after ? &copy : nullptr, playingDb, !stretches.empty(),
+                           silentDb);
         }
     } catch (const finder::AudioError &error) {
         std::cerr << "voxtandem-finder-heard: " << error.what() << "\n";
