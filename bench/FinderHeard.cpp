@@ -11,8 +11,10 @@
 //
 //   voxtandem-finder-heard FILM TRANSLATION
 //       two lines per moment (3 and 11 s after Synchronization): "minutes error_ms
-//       copy_score film_score". Needs a display and a sound server whose default sink is
-//       VOXTANDEM_SINK; FINDER_HEARD_AUTO set turns Auto on after "Use it".
+//       copy_score film_score rest_error_ms rest_score", the last two matched with the
+//       film's own sound taken out first, as across the boundaries below. Needs a display
+//       and a sound server whose default sink is VOXTANDEM_SINK; FINDER_HEARD_AUTO set
+//       turns Auto on after "Use it".
 //   voxtandem-finder-heard --check FILM TRANSLATION OFFSET SPEED SHIFT_MS
 //       the same measure on the two files mixed, the translation SHIFT_MS ahead.
 //   voxtandem-finder-heard --boundaries FILM TRANSLATION
@@ -257,13 +259,21 @@ double beyondFilmDb(const std::vector<float> &filmSound, const std::vector<float
     return takeFilmOut(filmSound, listened, expectedLag).db;
 }
 
-void report(double minutes, const Copy &copy)
+// A moment heard: matched with the film's sound left in, then with it taken out.
+void report(double minutes, const std::vector<float> &filmSound, const std::vector<float> &listened,
+            double expectedLag)
 {
+    const Copy copy = copyOffset(filmSound, listened, expectedLag);
+    const Copy rest = copyInRest(filmSound, takeFilmOut(filmSound, listened, expectedLag));
     std::printf("%.0f ", minutes);
     if (copy.found)
-        std::printf("%.2f %.1f %.1f\n", copy.ms, copy.score, copy.filmScore);
+        std::printf("%.2f %.1f %.1f", copy.ms, copy.score, copy.filmScore);
     else
-        std::printf("merged %.1f %.1f\n", copy.score, copy.filmScore);
+        std::printf("merged %.1f %.1f", copy.score, copy.filmScore);
+    if (rest.found)
+        std::printf(" %.2f %.1f\n", rest.ms, rest.score);
+    else
+        std::printf(" merged %.1f\n", rest.score);
     std::fflush(stdout);
 }
 
@@ -300,8 +310,7 @@ int check(const char *filmPath, const char *translationPath, double offset, doub
         const double at = minutes * 60.0;
         const std::vector<float> heard = mixed(film, translation, at, kListenSeconds, speed,
                                                speed * at + offset + shiftMs / 1000.0);
-        report(minutes,
-               copyOffset(filmAround(film, at, kListenSeconds), heard, kFilmMargin * kRate));
+        report(minutes, filmAround(film, at, kListenSeconds), heard, kFilmMargin * kRate);
     }
     return 0;
 }
@@ -371,8 +380,9 @@ void reportCrossing(const Crossing &crossing, const Copy *copy, double playingDb
 // The boundary measures checked without players: the film mixed with the translation where
 // the map found puts it, `shiftMs` ahead. Through film time lacked: the film alone (the
 // measure's floor), and the translation played on from the stretch before as if nothing
-// were lacked (what a translation not silenced would give); per crossing "film_s lacked_s
-// error_ms copy_score film_score playing_db alone_db played_on_db".
+// were lacked (what a translation not silenced would give). Per crossing the line of
+// --boundaries, with the film alone as silent_db, then indented: the match with the film's
+// sound left in, and the loudest stretch of the translation played on.
 int checkBoundaries(const char *filmPath, const char *translationPath, double shiftMs)
 {
     const finder::FindResult result = finder::findOffset(filmPath, translationPath);
@@ -422,11 +432,10 @@ int checkBoundaries(const char *filmPath, const char *translationPath, double sh
             std::printf("  with the film's sound left in: %s %.2f ms, score %.1f\n",
                         direct.found ? "a copy" : "merged", direct.ms, direct.score);
         }
-        if (anyLacked) {
+        if (anyLacked)
             std::printf("  played on through the film time lacked: %.1f dB at the loudest\n",
                         playedOnDb);
-            std::fflush(stdout);
-        }
+        std::fflush(stdout);
     }
     return 0;
 }
@@ -616,7 +625,7 @@ int main(int argc, char *argv[])
             const double filmStart = mark.film - kFilmMargin;
             const std::vector<float> filmSound = film.read(
                 filmStart, static_cast<std::size_t>((kListenSeconds + 2 * kFilmMargin) * kRate));
-            report(mark.minutes, copyOffset(filmSound, listened, (mark.film - filmStart) * kRate));
+            report(mark.minutes, filmSound, listened, (mark.film - filmStart) * kRate);
         }
         const double first = recorder.firstSampleSteadyTime();
         for (std::size_t i = 0; i < passes.size(); ++i) {

@@ -94,14 +94,14 @@ echo "==> Listening to two-hour PAL translations used as found"
 heard() {
   local translation=$1 auto=$2
   echo
-  echo "| $(basename "$translation"), Auto $auto | minutes | heard off the film, ms | copy's score | film's score |"
-  echo "|---|---|---|---|---|"
+  echo "| $(basename "$translation"), Auto $auto | minutes | heard off the film, ms | copy's score | film's score | the same, the film's sound taken out first, ms | copy's score |"
+  echo "|---|---|---|---|---|---|---|"
   if [ "$auto" = ON ]; then
     FINDER_HEARD_AUTO=1 "$build_dir/bench/voxtandem-finder-heard" "$media/L-7200-film.mkv" "$translation"
   else
     "$build_dir/bench/voxtandem-finder-heard" "$media/L-7200-film.mkv" "$translation"
-  fi | while read -r minutes error copy film; do
-    echo "| | $minutes | $error | $copy | $film |"
+  fi | while read -r minutes error copy film rest rest_copy; do
+    echo "| | $minutes | $error | $copy | $film | $rest | $rest_copy |"
   done
 }
 {
