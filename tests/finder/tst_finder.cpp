@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "finder/EnvelopeReading.h"
 #include "finder/LineFit.h"
 #include "finder/OffsetFinder.h"
 #include "tests/finder/SyntheticSound.h"
 
 #include <QTest>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 using Segments = std::vector<OffsetSegment>;
@@ -155,6 +158,19 @@ private slots:
         FunctionSource film([](double) { return 0.0; }, 60.0);
         FunctionSource translation([](double) { return 0.0; }, 60.0);
         QCOMPARE(finder::findOffset(film, translation).status, finder::FindResult::Status::NoMatch);
+    }
+
+    // A pair without a cut drops the translation it began reading ahead: the reading stops
+    // at once rather than decoding the rest of a two-hour track in the background.
+    void droppedReadingStops()
+    {
+        FunctionSource track([](double t) { return 0.1 * std::sin(440.0 * t); }, 7200.0);
+        {
+            finder::EnvelopeReading reading(track);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        // Half a minute per read: the whole track is 240 of them.
+        QVERIFY2(track.reads < 120, qPrintable(QString::number(track.reads)));
     }
 
     void cancelStopsTheSearch()
