@@ -30,23 +30,23 @@
 //       those measures on the two files mixed as the map found places them, the
 //       translation SHIFT_MS ahead; through the film time lacked once with the film alone
 //       and once with the translation played on as if nothing were lacked.
+#include "bench/HeardCopy.h"
+#include "bench/HeardFromFiles.h"
 #include "bench/PlayerPair.h"
 #include "bench/SignalLayout.h"
 #include "bench/SinkRecorder.h"
+#include "bench/WavFile.h"
 #include "finder/Correlation.h"
 #include "finder/FfmpegAudioSource.h"
 #include "finder/OffsetFinder.h"
-#include "finder/TimeScale.h"
 #include "offsetmap/OffsetMap.h"
 #include "tests/support/wait/RunEventLoop.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -61,13 +61,6 @@ constexpr double kRate = finder::kAnalysisRate;
 // Recorded after each move, once the placement has been heard and checked.
 constexpr double kSettleSeconds = 3.0;
 constexpr double kListenSeconds = 8.0;
-// The film is read this much wider on each side than the recording's stretch.
-constexpr double kFilmMargin = 1.5;
-// The translation's copy is looked for this far either side of the film's own sound, and
-// not closer than this, where the two peaks merge.
-constexpr double kFarthest = 0.060;
-constexpr double kMerged = 0.0025;
-constexpr double kMinScore = 9.0;
 
 // Across a boundary: the film is moved this far before it (and before the film time the
 // translation lacks there), so that Synchronization has settled when the film gets there,
@@ -82,189 +75,12 @@ constexpr double kBoundaryListen = 3.0;
 constexpr double kLackedMargin = 0.1;
 constexpr double kLackedStretch = 4.0;
 constexpr double kShortestLacked = 0.5;
-// Taps either side of the direct peak of the filter that takes the film out of what was
-// heard: a millisecond covers both resamplers' colouring.
-constexpr int kFilmTaps = 8;
-
-bool writeWav(const QString &path, const std::vector<float> &samples, int rate)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    auto le = [](quint32 v, int bytes) {
-        QByteArray b(bytes, '\0');
-        for (int i = 0; i < bytes; ++i)
-            b[i] = static_cast<char>((v >> (8 * i)) & 0xff);
-        return b;
-    };
-    const auto dataBytes = static_cast<quint32>(samples.size() * 2);
-    QByteArray header = "RIFF" + le(36 + dataBytes, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) +
-                        le(1, 2) + le(static_cast<quint32>(rate), 4) +
-                        le(static_cast<quint32>(rate * 2), 4) + le(2, 2) + le(16, 2) + "data" +
-                        le(dataBytes, 4);
-    file.write(header);
-    QByteArray data(static_cast<qsizetype>(samples.size() * 2), '\0');
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const auto v =
-            static_cast<qint16>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767));
-        data[static_cast<qsizetype>(2 * i)] = static_cast<char>(v & 0xff);
-        data[static_cast<qsizetype>(2 * i + 1)] = static_cast<char>((v >> 8) & 0xff);
-    }
-    return file.write(data) == data.size();
-}
-
-struct Copy {
-    bool found = false;
-    double ms = 0.0;
-    double score = 0.0;
-    double filmScore = 0.0;
-};
-
-// Where the translation's copy of the film's sound lies in what was heard, against the
-// film's own sound, which is expected near `expectedLag` samples into `filmSound`.
-Copy copyOffset(const std::vector<float> &filmSound, const std::vector<float> &listened,
-                double expectedLag)
-{
-    const finder::Peak direct = finder::phaseMatch(filmSound, listened, expectedLag - 0.5 * kRate,
-                                                   expectedLag + 0.5 * kRate);
-    const finder::Peak before = finder::phaseMatch(
-        filmSound, listened, direct.lag - kFarthest * kRate, direct.lag - kMerged * kRate);
-    const finder::Peak after = finder::phaseMatch(filmSound, listened, direct.lag + kMerged * kRate,
-                                                  direct.lag + kFarthest * kRate);
-    const finder::Peak &copy = before.score > after.score ? before : after;
-    Copy result;
-    result.found = copy.valid && copy.score >= kMinScore;
-    result.ms = (copy.lag - direct.lag) / kRate * 1000.0;
-    result.score = copy.score;
-    result.filmScore = direct.score;
-    return result;
-}
-
-// What was heard with the film's own sound taken out: the film as its player gave it
-// (delayed, and coloured by two resamplers: a short filter fitted by least squares around
-// the direct peak) subtracted from the recording. What is left is the translation's voice
-// and its copy of the film away from the direct peak, and the measure's floor.
-struct Rest {
-    bool valid = false;
-    double directLag = 0.0;
-    double filmScore = 0.0;
-    std::vector<float> samples;
-    // How loud the rest is against the film's part, dB.
-    double db = std::nan("");
-};
-
-Rest takeFilmOut(const std::vector<float> &filmSound, const std::vector<float> &listened,
-                 double expectedLag)
-{
-    const finder::Peak direct = finder::phaseMatch(filmSound, listened, expectedLag - 0.5 * kRate,
-                                                   expectedLag + 0.5 * kRate);
-    constexpr int n = 2 * kFilmTaps + 1;
-    const long base = std::lround(direct.lag) - kFilmTaps;
-    const auto count = static_cast<long>(listened.size());
-    Rest rest;
-    if (!direct.valid || base < 0 || base + count + n > static_cast<long>(filmSound.size()))
-        return rest;
-    std::array<double, n * n> gram{};
-    std::array<double, n> right{};
-    for (long i = 0; i < count; ++i) {
-        const float *x = filmSound.data() + base + i;
-        for (int j = 0; j < n; ++j) {
-            right[j] += double(x[j]) * listened[i];
-            for (int k = j; k < n; ++k)
-                gram[j * n + k] += double(x[j]) * x[k];
-        }
-    }
-    double trace = 0.0;
-    for (int j = 0; j < n; ++j) {
-        trace += gram[j * n + j];
-        for (int k = 0; k < j; ++k)
-            gram[j * n + k] = gram[k * n + j];
-    }
-    if (trace <= 0.0)
-        return rest;
-    for (int j = 0; j < n; ++j)
-        gram[j * n + j] += 1e-9 * trace / n;
-    // Gaussian elimination with partial pivoting.
-    std::array<double, n> taps = right;
-    for (int col = 0; col < n; ++col) {
-        int pivot = col;
-        for (int row = col + 1; row < n; ++row) {
-            if (std::abs(gram[row * n + col]) > std::abs(gram[pivot * n + col]))
-                pivot = row;
-        }
-        for (int k = 0; k < n; ++k)
-            std::swap(gram[col * n + k], gram[pivot * n + k]);
-        std::swap(taps[col], taps[pivot]);
-        for (int row = col + 1; row < n; ++row) {
-            const double factor = gram[row * n + col] / gram[col * n + col];
-            for (int k = col; k < n; ++k)
-                gram[row * n + k] -= factor * gram[col * n + k];
-            taps[row] -= factor * taps[col];
-        }
-    }
-    for (int col = n - 1; col >= 0; --col) {
-        for (int k = col + 1; k < n; ++k)
-            taps[col] -= gram[col * n + k] * taps[k];
-        taps[col] /= gram[col * n + col];
-    }
-    double filmPart = 0.0, restPart = 0.0;
-    rest.samples.resize(listened.size());
-    for (long i = 0; i < count; ++i) {
-        const float *x = filmSound.data() + base + i;
-        double fitted = 0.0;
-        for (int j = 0; j < n; ++j)
-            fitted += taps[j] * x[j];
-        const double left = listened[i] - fitted;
-        rest.samples[i] = static_cast<float>(left);
-        filmPart += fitted * fitted;
-        restPart += left * left;
-    }
-    if (filmPart <= 0.0)
-        return rest;
-    rest.valid = true;
-    rest.directLag = direct.lag;
-    rest.filmScore = direct.score;
-    rest.db = 10.0 * std::log10(std::max(restPart, 1e-30) / filmPart);
-    return rest;
-}
-
-// Where the translation's copy of the film lies in what is left once the film's own sound
-// is taken out. Matched against the film with the direct sound in, a film's music rings at
-// its notes' periods around the direct peak and passes for a copy a few ms off; taken out
-// first, only the copy is left to match. A copy within the filter's reach (a millisecond)
-// is taken out with the film: "merged".
-Copy copyInRest(const std::vector<float> &filmSound, const Rest &rest)
-{
-    Copy result;
-    if (!rest.valid)
-        return result;
-    const double reach = (kFilmTaps + 2) / kRate;
-    const finder::Peak before =
-        finder::phaseMatch(filmSound, rest.samples, rest.directLag - kFarthest * kRate,
-                           rest.directLag - reach * kRate);
-    const finder::Peak after =
-        finder::phaseMatch(filmSound, rest.samples, rest.directLag + reach * kRate,
-                           rest.directLag + kFarthest * kRate);
-    const finder::Peak &copy = before.score > after.score ? before : after;
-    result.found = copy.valid && copy.score >= kMinScore;
-    result.ms = (copy.lag - rest.directLag) / kRate * 1000.0;
-    result.score = copy.score;
-    result.filmScore = rest.filmScore;
-    return result;
-}
-
-double beyondFilmDb(const std::vector<float> &filmSound, const std::vector<float> &listened,
-                    double expectedLag)
-{
-    return takeFilmOut(filmSound, listened, expectedLag).db;
-}
-
 // A moment heard: matched with the film's sound left in, then with it taken out.
 void report(double minutes, const std::vector<float> &filmSound, const std::vector<float> &listened,
             double expectedLag)
 {
-    const Copy copy = copyOffset(filmSound, listened, expectedLag);
-    const Copy rest = copyInRest(filmSound, takeFilmOut(filmSound, listened, expectedLag));
+    const HeardCopy copy = copyOffset(filmSound, listened, expectedLag);
+    const HeardCopy rest = copyInRest(filmSound, takeFilmOut(filmSound, listened, expectedLag));
     std::printf("%.0f ", minutes);
     if (copy.found)
         std::printf("%.2f %.1f %.1f", copy.ms, copy.score, copy.filmScore);
@@ -275,27 +91,6 @@ void report(double minutes, const std::vector<float> &filmSound, const std::vect
     else
         std::printf(" merged %.1f\n", rest.score);
     std::fflush(stdout);
-}
-
-// The film from `at` for `seconds`, with the translation from `translationAt` played at
-// `speed` over it, as a sink mixes two players.
-std::vector<float> mixed(finder::AudioSource &film, finder::AudioSource &translation, double at,
-                         double seconds, double speed, double translationAt)
-{
-    const auto count = static_cast<std::size_t>(seconds * kRate);
-    std::vector<float> sum = film.read(at, count);
-    const std::vector<float> carried = finder::timeScaled(
-        translation.read(translationAt, static_cast<std::size_t>(speed * seconds * kRate) + 64),
-        1.0 / speed, count);
-    for (std::size_t i = 0; i < count; ++i)
-        sum[i] += carried[i];
-    return sum;
-}
-
-std::vector<float> filmAround(finder::AudioSource &film, double at, double seconds)
-{
-    return film.read(at - kFilmMargin,
-                     static_cast<std::size_t>((seconds + 2 * kFilmMargin) * kRate));
 }
 
 // The measure itself checked without players: the film and the translation read from their
@@ -358,8 +153,8 @@ std::vector<std::pair<double, double>> lackedStretches(const Crossing &crossing)
     return stretches;
 }
 
-void reportCrossing(const Crossing &crossing, const Copy *copy, double playingDb, bool anyLacked,
-                    double silentDb)
+void reportCrossing(const Crossing &crossing, const HeardCopy *copy, double playingDb,
+                    bool anyLacked, double silentDb)
 {
     std::printf("%.3f %.3f ", crossing.at, crossing.lacked());
     if (!copy)
@@ -396,7 +191,7 @@ int checkBoundaries(const char *filmPath, const char *translationPath, double sh
     const double speed = map.speed();
     const double shift = shiftMs / 1000.0;
     for (const Crossing &crossing : crossingsOf(map, film.duration())) {
-        Copy copy;
+        HeardCopy copy;
         double playingDb = std::nan("");
         const bool after = heardAfter(crossing, film.duration());
         if (after) {
@@ -405,7 +200,7 @@ int checkBoundaries(const char *filmPath, const char *translationPath, double sh
                 mixed(film, translation, from, kBoundaryListen, speed,
                       speed * from + map.offsetAt(crossing.at) + shift);
             const std::vector<float> around = filmAround(film, from, kBoundaryListen);
-            const Rest rest = takeFilmOut(around, heard, kFilmMargin * kRate);
+            const HeardRest rest = takeFilmOut(around, heard, kFilmMargin * kRate);
             copy = copyInRest(around, rest);
             playingDb = rest.db;
         }
@@ -425,10 +220,11 @@ int checkBoundaries(const char *filmPath, const char *translationPath, double sh
         if (after) {
             // Matched with the film's own sound left in, as the moments' measure does.
             const double from = crossing.at + kAfter;
-            const Copy direct = copyOffset(filmAround(film, from, kBoundaryListen),
-                                           mixed(film, translation, from, kBoundaryListen, speed,
-                                                 speed * from + map.offsetAt(crossing.at) + shift),
-                                           kFilmMargin * kRate);
+            const HeardCopy direct =
+                copyOffset(filmAround(film, from, kBoundaryListen),
+                           mixed(film, translation, from, kBoundaryListen, speed,
+                                 speed * from + map.offsetAt(crossing.at) + shift),
+                           kFilmMargin * kRate);
             std::printf("  with the film's sound left in: %s %.2f ms, score %.1f\n",
                         direct.found ? "a copy" : "merged", direct.ms, direct.score);
         }
@@ -630,7 +426,7 @@ int main(int argc, char *argv[])
         const double first = recorder.firstSampleSteadyTime();
         for (std::size_t i = 0; i < passes.size(); ++i) {
             const Crossing &crossing = crossings[i];
-            Copy copy;
+            HeardCopy copy;
             double playingDb = std::nan("");
             const bool after = heardAfter(crossing, filmLength);
             if (after) {
@@ -641,7 +437,7 @@ int main(int argc, char *argv[])
                               << crossing.at << " s\n";
                     return 2;
                 }
-                const Rest rest = takeFilmOut(h.filmSound, h.listened, kFilmMargin * kRate);
+                const HeardRest rest = takeFilmOut(h.filmSound, h.listened, kFilmMargin * kRate);
                 copy = copyInRest(h.filmSound, rest);
                 playingDb = rest.db;
             }
