@@ -31,7 +31,8 @@ std::string commandOutput(const std::string &command)
 double containerStartTime(const std::string &path)
 {
     const auto text = commandOutput("ffprobe -v error -show_entries format=start_time -of "
-                                    "default=nw=1:nk=1 '" + path + "'");
+                                    "default=nw=1:nk=1 '" +
+                                    path + "'");
     try {
         return std::stod(text);
     } catch (...) {

@@ -40,8 +40,8 @@ int main()
     const auto bursts = BurstDetector(filmBand).detect(mixed.data(), mixed.size(), 0.0);
     check(bursts.size() == seconds, "film bursts found", static_cast<double>(bursts.size()));
     for (std::size_t k = 0; k < bursts.size(); ++k) {
-        const double expected = static_cast<double>(lead) / sampleRate + burstStart +
-                                static_cast<double>(k);
+        const double expected =
+            static_cast<double>(lead) / sampleRate + burstStart + static_cast<double>(k);
         check(std::abs(bursts[k].time - expected) < 0.0001, "film burst time", bursts[k].time);
         check(bursts[k].second == static_cast<long>(k), "film burst second",
               static_cast<double>(bursts[k].second));

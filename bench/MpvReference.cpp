@@ -4,8 +4,11 @@
 #include "bench/SinkRecorder.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -32,6 +35,46 @@ int connectTo(const std::string &path)
         sleepSeconds(0.05);
     }
     return -1;
+}
+
+// Where a paused mpv stands, asked through its IPC; NaN if it does not answer within a
+// second. Events mpv sends meanwhile are passed over.
+double positionOf(int fd)
+{
+    const char ask[] = "{\"command\":[\"get_property\",\"time-pos\"],\"request_id\":7}\n";
+    if (write(fd, ask, sizeof ask - 1) <= 0)
+        return NAN;
+    std::string received;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char block[1024];
+        const ssize_t got = read(fd, block, sizeof block);
+        if (got <= 0)
+            return NAN;
+        received.append(block, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = received.find('\n')) != std::string::npos;) {
+            const std::string line = received.substr(0, end);
+            received.erase(0, end + 1);
+            const auto data = line.find("\"data\":");
+            if (line.find("\"request_id\":7") != std::string::npos && data != std::string::npos)
+                return std::strtod(line.c_str() + data + 7, nullptr);
+        }
+    }
+    return NAN;
+}
+
+std::vector<std::string> pausedMpv(const std::string &sink, const std::string &socketPath)
+{
+    return {"mpv",
+            "--no-config",
+            "--really-quiet",
+            "--ao=pulse",
+            "--audio-device=pulse/" + sink,
+            "--pause",
+            "--input-ipc-server=" + socketPath};
 }
 
 } // namespace
@@ -96,5 +139,59 @@ std::vector<MpvReference::Start> MpvReference::clickToSound(const std::string &f
         out.push_back(std::move(start));
     }
     std::filesystem::remove(socketPath);
+    return out;
+}
+
+std::vector<MpvReference::PairStart>
+MpvReference::clickToSoundOfTwo(const std::string &film, const std::string &translation, int starts,
+                                double idleSeconds, double playSeconds, const std::string &sink)
+{
+    std::vector<PairStart> out;
+    const auto base = std::filesystem::temp_directory_path() /
+                      ("voxtandem-bench-mpv-" + std::to_string(getpid()));
+    const std::string filmSocket = base.string() + "-film";
+    const std::string translationSocket = base.string() + "-translation";
+    for (int i = 0; i < starts; ++i) {
+        std::filesystem::remove(filmSocket);
+        std::filesystem::remove(translationSocket);
+        SinkRecorder recorder;
+        recorder.start(sink);
+        ChildProcess filmMpv, translationMpv;
+        auto filmArgs = pausedMpv(sink, filmSocket);
+        filmArgs.insert(filmArgs.end(), {"--geometry=454x337", "--force-window=yes", film});
+        auto translationArgs = pausedMpv(sink, translationSocket);
+        translationArgs.insert(translationArgs.end(), {"--force-window=no", translation});
+        filmMpv.start(filmArgs, false);
+        translationMpv.start(translationArgs, false);
+        const int filmFd = connectTo(filmSocket);
+        const int translationFd = connectTo(translationSocket);
+        PairStart start;
+        // Loaded by then, as the pair is when its Play is clicked.
+        sleepSeconds(idleSeconds + 1.0);
+        start.filmPosition = filmFd < 0 ? NAN : positionOf(filmFd);
+        start.translationPosition = translationFd < 0 ? NAN : positionOf(translationFd);
+        bool sent = !std::isnan(start.filmPosition) && !std::isnan(start.translationPosition);
+        if (sent) {
+            const char unpause[] = "{\"command\":[\"set_property\",\"pause\",false]}\n";
+            start.filmAt = SinkRecorder::steadyNow();
+            sent = write(filmFd, unpause, sizeof unpause - 1) > 0;
+            start.translationAt = SinkRecorder::steadyNow();
+            sent = write(translationFd, unpause, sizeof unpause - 1) > 0 && sent;
+            sleepSeconds(playSeconds);
+        }
+        for (int fd : {filmFd, translationFd})
+            if (fd >= 0)
+                close(fd);
+        filmMpv.terminate();
+        translationMpv.terminate();
+        recorder.stop();
+        if (!sent)
+            continue;
+        start.samples = recorder.samples();
+        start.firstSampleTime = recorder.firstSampleSteadyTime();
+        out.push_back(std::move(start));
+    }
+    std::filesystem::remove(filmSocket);
+    std::filesystem::remove(translationSocket);
     return out;
 }

@@ -32,4 +32,22 @@ public:
     };
     static std::vector<Start> clickToSound(const std::string &film, int starts, double idleSeconds,
                                            double playSeconds, const std::string &sink);
+
+    // The same for two mpv processes, one playing the film's sound and one the translation,
+    // each its own stream into the sink as the pair's two cores are: both paused, then
+    // unpaused through their IPC by two writes back to back, the film's first, once the
+    // sound server has stood idle. Per start, when each write was sent, where each stood,
+    // and the recording.
+    struct PairStart {
+        double filmAt = 0.0;
+        double translationAt = 0.0;
+        double filmPosition = 0.0;
+        double translationPosition = 0.0;
+        std::vector<float> samples;
+        double firstSampleTime = 0.0;
+    };
+    static std::vector<PairStart> clickToSoundOfTwo(const std::string &film,
+                                                    const std::string &translation, int starts,
+                                                    double idleSeconds, double playSeconds,
+                                                    const std::string &sink);
 };

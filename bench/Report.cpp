@@ -144,14 +144,23 @@ std::string spread(const std::vector<double> &values)
 void Report::writeStarts(std::ostream &out) const
 {
     out << "| Start | Track | Heard | Click to sound median ms | p95 ms | max ms | "
-           "Tracks apart max ms |\n|---|---|---|---|---|---|---|\n";
+           "Tracks apart ms: median, max (signed median) |\n|---|---|---|---|---|---|---|\n";
     for (const auto &s : starts_) {
-        out << "| " << s.kind << " | film | " << spread(s.filmMs) << " | "
-            << (s.apartMs.empty() ? std::string("-")
-                                  : number(largest(magnitudes(heard(s.apartMs))), 2))
+        std::string kind = s.kind;
+        if (!s.writesApartMs.empty())
+            kind += " (the two starts asked " +
+                    number(percentile(s.writesApartMs, 0.5) * 1000.0, 0) +
+                    " µs apart at the median, " + number(largest(s.writesApartMs) * 1000.0, 0) +
+                    " at most)";
+        const auto apart = heard(s.apartMs);
+        out << "| " << kind << " | film | " << spread(s.filmMs) << " | "
+            << (apart.empty() ? std::string("-")
+                              : number(percentile(magnitudes(apart), 0.5)) + ", " +
+                                    number(largest(magnitudes(apart))) + " (" +
+                                    number(percentile(apart, 0.5)) + ")")
             << " |\n";
-        if (!s.reference)
-            out << "| " << s.kind << " | translation | " << spread(s.translationMs) << " | |\n";
+        if (!s.translationMs.empty())
+            out << "| " << kind << " | translation | " << spread(s.translationMs) << " | |\n";
     }
 }
 
@@ -161,7 +170,8 @@ void Report::writeStartTargets(std::ostream &out) const
     bool allHeard = true;
     for (const auto &s : starts_) {
         if (s.reference) {
-            reference = percentile(heard(s.filmMs), 0.5);
+            if (s.translationMs.empty() && std::isnan(reference))
+                reference = percentile(heard(s.filmMs), 0.5);
             continue;
         }
         for (const auto *track : {&s.filmMs, &s.translationMs}) {

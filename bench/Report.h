@@ -23,12 +23,15 @@ public:
 
     // Click-to-sound of one kind of start: from the ask to each track's first sound, and
     // how far the offset heard between the two first bursts was from the one due (positive:
-    // the translation ahead). The reference is one mpv playing the film alone.
+    // the translation ahead). A reference is mpv on its own: one process playing the film
+    // alone (no translation), or two processes, one per track, unpaused by two writes
+    // writesApartMs apart.
     struct Starts {
         std::string kind;
         std::vector<double> filmMs;
         std::vector<double> translationMs;
         std::vector<double> apartMs;
+        std::vector<double> writesApartMs;
         bool reference = false;
     };
 

@@ -8,9 +8,9 @@
 // One line of the report.
 struct ScenarioResult {
     enum class Kind {
-        Placement,    // placements that have to seek: every accuracy target applies
-        AutoInStep,   // Auto ticks while already in step: no dropout at all
-        Reference,    // the single mpv process, to check the instrument
+        Placement,  // placements that have to seek: every accuracy target applies
+        AutoInStep, // Auto ticks while already in step: no dropout at all
+        Reference,  // the single mpv process, to check the instrument
     };
     std::string scenario;
     std::string film;

@@ -13,9 +13,9 @@ namespace SignalLayout {
 
 constexpr int sampleRate = 44100;
 
-constexpr double burstStart = 0.25;    // into each second of the file
-constexpr double toneLength = 0.040;   // marker and every code tone
-constexpr double toneRamp = 0.002;     // raised-cosine attack and release
+constexpr double burstStart = 0.25;     // into each second of the file
+constexpr double toneLength = 0.040;    // marker and every code tone
+constexpr double toneRamp = 0.002;      // raised-cosine attack and release
 constexpr double codeToneStart = 0.060; // first code tone, after the marker's start
 constexpr double codeToneStep = 0.060;
 constexpr int codeDigits = 4;

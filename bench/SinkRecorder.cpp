@@ -23,9 +23,9 @@ bool SinkRecorder::start(const std::string &sinkName)
     samples_.clear();
     sampleCount_ = 0;
     firstSampleTime_ = 1e300;
-    if (!parec_.start({"parec", "--device=" + sinkName + ".monitor", "--raw",
-                       "--format=float32le", "--rate=" + std::to_string(SignalLayout::sampleRate),
-                       "--channels=1", "--latency-msec=5"},
+    if (!parec_.start({"parec", "--device=" + sinkName + ".monitor", "--raw", "--format=float32le",
+                       "--rate=" + std::to_string(SignalLayout::sampleRate), "--channels=1",
+                       "--latency-msec=5"},
                       true))
         return false;
     reader_ = std::thread([this] { readLoop(); });

@@ -40,8 +40,8 @@ TestSignalSynthesizer::TestSignalSynthesizer(const Options &options) : options_(
         const double w = 2.0 * std::numbers::pi * centre / sampleRate;
         const double alpha = std::sin(w) / (2.0 * q);
         const double a0 = 1.0 + alpha;
-        noiseFilter_.push_back(Biquad{alpha / a0, 0.0, -alpha / a0, -2.0 * std::cos(w) / a0,
-                                      (1.0 - alpha) / a0});
+        noiseFilter_.push_back(
+            Biquad{alpha / a0, 0.0, -alpha / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha) / a0});
     }
     // Measure the filter's output level once so the noise comes out at the wanted RMS.
     double sum = 0.0;

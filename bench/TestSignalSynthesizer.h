@@ -12,7 +12,7 @@ class TestSignalSynthesizer {
 public:
     struct Options {
         SignalLayout::Band band;
-        bool pilot = false;      // the translation's continuous bed
+        bool pilot = false; // the translation's continuous bed
         bool noiseStretches = false;
     };
 

@@ -4,6 +4,7 @@
 #include "bench/MediaGenerator.h"
 #include "bench/MpvReference.h"
 #include "bench/PlayOnlyRun.h"
+#include "bench/PulsePair.h"
 #include "bench/Report.h"
 #include "bench/ScenarioRunner.h"
 #include "offsetmap/OffsetSegment.h"
@@ -69,6 +70,50 @@ std::vector<ScenarioRunner::CutCase> cutCases()
                    pal),
          62.0, 98.0},
     };
+}
+
+// The machine's load over the last minute, as the kernel tells it.
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string first;
+    in >> first;
+    return first;
+}
+
+// One start of two tracks that are not Voxtandem's, measured as the pair's starts are: each
+// track's click to sound, and the offset heard between the two first bursts against the one
+// due where the two stood (for the pair, 0). Unlike the pair, a plain mpv stands where its
+// film's sound begins, 23 ms (AAC's priming) after the translation's 0; where a paused mpv
+// stands is read exactly.
+void addTwoStarts(Report::Starts &row, const ClickToSound &filmSound,
+                  const ClickToSound &translationSound, const std::vector<float> &samples,
+                  double firstSampleTime, const ClickToSound::Start &filmStart,
+                  const ClickToSound::Start &translationStart)
+{
+    const double f = filmSound.firstSounds(samples, firstSampleTime, {filmStart}).front() * 1000.0;
+    const double t =
+        translationSound.firstSounds(samples, firstSampleTime, {translationStart}).front() * 1000.0;
+    const double due = translationStart.position - filmStart.position;
+    const auto filmFirst = filmSound.firstBursts(samples, firstSampleTime, {filmStart}).front();
+    const auto translationFirst =
+        translationSound.firstBursts(samples, firstSampleTime, {translationStart}).front();
+    const double apart = filmFirst && translationFirst
+                             ? ((filmFirst->at - filmFirst->position) -
+                                (translationFirst->at - translationFirst->position) - due) *
+                                   1000.0
+                             : NAN;
+    const double writes = (translationStart.at - filmStart.at) * 1000.0;
+    std::cerr << "    " << row.filmMs.size() + 1 << " (load " << loadAverage() << "): film "
+              << std::round(f) << " ms, translation " << std::round(t) << " ms, apart "
+              << std::round(apart * 100.0) / 100.0 << " ms, asked " << std::round(writes * 1000.0)
+              << " µs apart, stood at " << filmStart.position << " and "
+              << translationStart.position << "\n";
+    row.reference = true;
+    row.filmMs.push_back(f);
+    row.translationMs.push_back(t);
+    row.apartMs.push_back(apart);
+    row.writesApartMs.push_back(writes);
 }
 
 template <typename T> T median(std::vector<T> values)
@@ -218,6 +263,35 @@ int main(int argc, char **argv)
                 reference.filmMs.push_back(ms);
             }
             report.addStarts(reference);
+            const ClickToSound translationSound(SignalLayout::translationBand,
+                                                translation.calibration);
+            std::cerr << "  click to sound of two mpv, film and translation, " << options.mpvStarts
+                      << " starts\n";
+            Report::Starts two;
+            two.kind = "Two mpv, film and translation, unpaused through their IPC";
+            for (const auto &start : MpvReference::clickToSoundOfTwo(
+                     film.media.path, translation.media.path, options.mpvStarts,
+                     options.idleSeconds, options.startPlaySeconds, options.sink))
+                addTwoStarts(two, filmSound, translationSound, start.samples, start.firstSampleTime,
+                             {start.filmAt, start.filmPosition},
+                             {start.translationAt, start.translationPosition});
+            report.addStarts(two);
+            for (bool linked : {false, true}) {
+                Report::Starts client;
+                client.kind = linked ? "One PulseAudio client, two streams linked as "
+                                       "synchronised, uncorked"
+                                     : "One PulseAudio client, two streams uncorked back to back";
+                std::cerr << "  click to sound of " << client.kind << ", " << options.mpvStarts
+                          << " starts\n";
+                for (const auto &start : PulsePair::clickToSound(
+                         {film.media.path, film.calibration},
+                         {translation.media.path, translation.calibration}, options.mpvStarts,
+                         options.idleSeconds, options.startPlaySeconds, linked, options.sink))
+                    addTwoStarts(client, filmSound, translationSound, start.samples,
+                                 start.firstSampleTime, {start.filmAt, start.filmPosition},
+                                 {start.translationAt, start.translationPosition});
+                report.addStarts(client);
+            }
         }
         if (options.runs("cuts"))
             for (const auto &cutCase : cutCases())

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bench/PulsePair.h"
+
+#include "bench/BurstDetector.h"
+#include "bench/SignalLayout.h"
+#include "bench/SinkRecorder.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <pulse/pulseaudio.h>
+#include <thread>
+
+namespace {
+
+void sleepSeconds(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// The first seconds of a file's first sound track, mono float at the benchmark's rate.
+std::vector<float> decode(const std::string &path, double seconds)
+{
+    const std::string command = "ffmpeg -nostdin -v error -i '" + path + "' -map 0:a:0 -t " +
+                                std::to_string(seconds) + " -f f32le -ac 1 -ar " +
+                                std::to_string(SignalLayout::sampleRate) + " pipe:1";
+    std::vector<float> out;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    float block[4096];
+    std::size_t got;
+    while ((got = fread(block, sizeof(float), 4096, pipe)) > 0)
+        out.insert(out.end(), block, block + got);
+    if (pclose(pipe) != 0)
+        out.clear();
+    return out;
+}
+
+// Where sample 0 of what was decoded lies in the file's timeline, told by the first burst
+// in it against the calibration; NaN without one.
+double positionOfFirstSample(const std::vector<float> &samples, const SignalLayout::Band &band,
+                             const FileCalibration &calibration)
+{
+    for (const auto &burst : BurstDetector(band).detect(samples.data(), samples.size(), 0.0))
+        if (calibration.timeOf(burst.second) >= 0.0)
+            return calibration.timeOf(burst.second) - burst.time;
+    return NAN;
+}
+
+// One stream and what it still has to write.
+struct Feed {
+    pa_stream *stream = nullptr;
+    const std::vector<float> *samples = nullptr;
+    std::size_t written = 0;
+};
+
+void writeMore(pa_stream *stream, std::size_t bytes, void *data)
+{
+    auto *feed = static_cast<Feed *>(data);
+    const std::size_t left = (feed->samples->size() - feed->written) * sizeof(float);
+    const std::size_t take = std::min(bytes, left) / sizeof(float) * sizeof(float);
+    if (take == 0)
+        return;
+    pa_stream_write(stream, feed->samples->data() + feed->written, take, nullptr, 0,
+                    PA_SEEK_RELATIVE);
+    feed->written += take / sizeof(float);
+}
+
+void signalLoop(pa_stream *, void *loop)
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
+}
+
+void contextChanged(pa_context *, void *loop)
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
+}
+
+struct LoopDeleter {
+    void operator()(pa_threaded_mainloop *loop) const
+    {
+        pa_threaded_mainloop_stop(loop);
+        pa_threaded_mainloop_free(loop);
+    }
+};
+
+// Plays both, uncorked back to back; false if the server did not take the streams.
+bool playOnce(const std::vector<float> &film, const std::vector<float> &translation,
+              double idleSeconds, double playSeconds, bool linked, const std::string &sink,
+              PulsePair::Start &start)
+{
+    std::unique_ptr<pa_threaded_mainloop, LoopDeleter> loop(pa_threaded_mainloop_new());
+    pa_context *context =
+        pa_context_new(pa_threaded_mainloop_get_api(loop.get()), "voxtandem-bench");
+    pa_context_set_state_callback(context, contextChanged, loop.get());
+    pa_threaded_mainloop_lock(loop.get());
+    pa_threaded_mainloop_start(loop.get());
+    bool ok = pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+    while (ok) {
+        const pa_context_state_t state = pa_context_get_state(context);
+        if (state == PA_CONTEXT_READY)
+            break;
+        ok = PA_CONTEXT_IS_GOOD(state);
+        if (ok)
+            pa_threaded_mainloop_wait(loop.get());
+    }
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, SignalLayout::sampleRate, 1};
+    // A buffer as long as mpv's own (0.2 s), filled while corked.
+    const auto length = static_cast<std::uint32_t>(0.2 * SignalLayout::sampleRate * sizeof(float));
+    const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), length,
+                              static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
+                              static_cast<std::uint32_t>(-1)};
+    Feed feeds[2];
+    const std::vector<float> *sources[2] = {&film, &translation};
+    const char *names[2] = {"film", "translation"};
+    for (int i = 0; i < 2 && ok; ++i) {
+        feeds[i].samples = sources[i];
+        feeds[i].stream = pa_stream_new(context, names[i], &spec, nullptr);
+        pa_stream_set_write_callback(feeds[i].stream, writeMore, &feeds[i]);
+        pa_stream_set_state_callback(feeds[i].stream, signalLoop, loop.get());
+        const auto flags = static_cast<pa_stream_flags_t>(
+            PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        ok = pa_stream_connect_playback(feeds[i].stream, sink.c_str(), &attr, flags, nullptr,
+                                        i == 1 && linked ? feeds[0].stream : nullptr) >= 0;
+        while (ok) {
+            const pa_stream_state_t state = pa_stream_get_state(feeds[i].stream);
+            if (state == PA_STREAM_READY)
+                break;
+            ok = PA_STREAM_IS_GOOD(state);
+            if (ok)
+                pa_threaded_mainloop_wait(loop.get());
+        }
+    }
+    pa_threaded_mainloop_unlock(loop.get());
+    if (ok) {
+        sleepSeconds(idleSeconds + 1.0);
+        pa_threaded_mainloop_lock(loop.get());
+        start.filmAt = SinkRecorder::steadyNow();
+        pa_operation *a = pa_stream_cork(feeds[0].stream, 0, nullptr, nullptr);
+        start.translationAt = SinkRecorder::steadyNow();
+        pa_operation *b = pa_stream_cork(feeds[1].stream, 0, nullptr, nullptr);
+        pa_threaded_mainloop_unlock(loop.get());
+        for (pa_operation *o : {a, b})
+            if (o)
+                pa_operation_unref(o);
+        ok = a && b;
+        sleepSeconds(playSeconds);
+    }
+    pa_threaded_mainloop_lock(loop.get());
+    for (auto &feed : feeds)
+        if (feed.stream) {
+            pa_stream_disconnect(feed.stream);
+            pa_stream_unref(feed.stream);
+        }
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    pa_threaded_mainloop_unlock(loop.get());
+    return ok;
+}
+
+} // namespace
+
+std::vector<PulsePair::Start> PulsePair::clickToSound(const Track &film, const Track &translation,
+                                                      int starts, double idleSeconds,
+                                                      double playSeconds, bool linked,
+                                                      const std::string &sink)
+{
+    std::vector<Start> out;
+    const double seconds = playSeconds + 1.0;
+    const auto filmSamples = decode(film.path, seconds);
+    const auto translationSamples = decode(translation.path, seconds);
+    const double filmPosition =
+        positionOfFirstSample(filmSamples, SignalLayout::filmBand, film.calibration);
+    const double translationPosition = positionOfFirstSample(
+        translationSamples, SignalLayout::translationBand, translation.calibration);
+    if (std::isnan(filmPosition) || std::isnan(translationPosition))
+        return out;
+    for (int i = 0; i < starts; ++i) {
+        SinkRecorder recorder;
+        recorder.start(sink);
+        Start start;
+        start.filmPosition = filmPosition;
+        start.translationPosition = translationPosition;
+        const bool played = playOnce(filmSamples, translationSamples, idleSeconds, playSeconds,
+                                     linked, sink, start);
+        recorder.stop();
+        if (!played)
+            continue;
+        start.samples = recorder.samples();
+        start.firstSampleTime = recorder.firstSampleSteadyTime();
+        out.push_back(std::move(start));
+    }
+    return out;
+}

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "bench/FileCalibration.h"
+
+#include <string>
+#include <vector>
+
+// The sound server's own part in two tracks' starts, with no player in the way: one
+// PulseAudio client plays the film's sound and the translation, decoded ahead, as two
+// streams into the sink, both corked with their buffers full, then uncorked back to back.
+// With linked set, the translation's stream is made a synchronised stream of the film's,
+// which the server starts in the same instant.
+class PulsePair {
+public:
+    struct Start {
+        double filmAt = 0.0; // steady clock, when each uncork was asked for
+        double translationAt = 0.0;
+        // Where each stream's first sample lies in its file's timeline.
+        double filmPosition = 0.0;
+        double translationPosition = 0.0;
+        std::vector<float> samples;
+        double firstSampleTime = 0.0;
+    };
+
+    // The first `seconds` of each file from its start, played `starts` times after the
+    // server has stood idle for idleSeconds; empty if the files do not decode or the server
+    // does not answer.
+    struct Track {
+        std::string path;
+        const FileCalibration &calibration;
+    };
+    static std::vector<Start> clickToSound(const Track &film, const Track &translation, int starts,
+                                           double idleSeconds, double playSeconds, bool linked,
+                                           const std::string &sink);
+};
