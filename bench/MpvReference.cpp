@@ -189,6 +189,7 @@ MpvReference::clickToSoundOfTwo(const std::string &film, const std::string &tran
             continue;
         start.samples = recorder.samples();
         start.firstSampleTime = recorder.firstSampleSteadyTime();
+        start.load = SinkRecorder::loadAverage();
         out.push_back(std::move(start));
     }
     std::filesystem::remove(filmSocket);

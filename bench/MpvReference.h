@@ -45,6 +45,7 @@ public:
         double translationPosition = 0.0;
         std::vector<float> samples;
         double firstSampleTime = 0.0;
+        std::string load; // the machine's load average when it was made
     };
     static std::vector<PairStart> clickToSoundOfTwo(const std::string &film,
                                                     const std::string &translation, int starts,

@@ -97,9 +97,11 @@ bool PlayerPair::open(const QString &film, const QString &translation)
 
 void PlayerPair::playBoth()
 {
+    const double filmAt = SinkRecorder::steadyNow();
     movie_->play();
     keeper_->pairStarting();
     mapFollower_->pairStarting();
+    playCallsApart_ = SinkRecorder::steadyNow() - filmAt;
     if (!mapFollower_->keepsTranslationSilent())
         translation_->play();
     keeper_->pairStarted();

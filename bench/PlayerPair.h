@@ -64,6 +64,9 @@ public:
     double differential() const { return rememberedDifferentialNow(state_, *movie_); }
     // What both players read now: film, translation.
     std::pair<double, double> positions() const;
+    // Seconds from the film's play() to the translation's in the last playBoth(), the
+    // window's rules run between them.
+    double playCallsApart() const { return playCallsApart_; }
 
     static void waitSeconds(double seconds);
 
@@ -80,4 +83,5 @@ private:
     QTimer *readTimer_;
     std::vector<PlacementAnalysis::Placement> placements_;
     std::vector<PlacementAnalysis::Reading> readings_;
+    double playCallsApart_ = 0.0;
 };

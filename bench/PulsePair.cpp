@@ -190,6 +190,7 @@ std::vector<PulsePair::Start> PulsePair::clickToSound(const Track &film, const T
             continue;
         start.samples = recorder.samples();
         start.firstSampleTime = recorder.firstSampleSteadyTime();
+        start.load = SinkRecorder::loadAverage();
         out.push_back(std::move(start));
     }
     return out;

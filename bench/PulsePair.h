@@ -21,6 +21,7 @@ public:
         double translationPosition = 0.0;
         std::vector<float> samples;
         double firstSampleTime = 0.0;
+        std::string load; // the machine's load average when it was made
     };
 
     // The first `seconds` of each file from its start, played `starts` times after the

@@ -23,9 +23,9 @@ public:
 
     // Click-to-sound of one kind of start: from the ask to each track's first sound, and
     // how far the offset heard between the two first bursts was from the one due (positive:
-    // the translation ahead). A reference is mpv on its own: one process playing the film
-    // alone (no translation), or two processes, one per track, unpaused by two writes
-    // writesApartMs apart.
+    // the translation ahead). A reference is not Voxtandem: one mpv playing the film alone
+    // (no translation), or two tracks in two mpv processes or two streams of one sound
+    // server client. writesApartMs: how far apart the two tracks' starts were asked for.
     struct Starts {
         std::string kind;
         std::vector<double> filmMs;

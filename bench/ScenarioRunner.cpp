@@ -7,7 +7,6 @@
 #include "bench/SinkRecorder.h"
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -34,19 +33,6 @@ PlacementAnalysis::Result measure(const ScenarioRunner::Track &film,
 } // namespace
 
 ScenarioRunner::ScenarioRunner(const BenchOptions &options) : options_(options) {}
-
-namespace {
-
-// The machine's load over the last minute, as the kernel tells it.
-std::string loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string first;
-    in >> first;
-    return first;
-}
-
-} // namespace
 
 std::vector<ScenarioResult>
 ScenarioRunner::rememberAndSynchronize(const Track &film, const Track &translation,
@@ -306,6 +292,8 @@ std::vector<Report::Starts> ScenarioRunner::clickToSound(const Track &film,
             const auto [f, t] = pair.positions();
             const double at = SinkRecorder::steadyNow();
             pair.playBoth();
+            if (filmStarts.size() < kinds.size())
+                kinds[filmStarts.size()].writesApartMs.push_back(pair.playCallsApart() * 1000.0);
             filmStarts.push_back({at, f});
             translationStarts.push_back({at, t});
             PlayerPair::waitSeconds(options_.startPlaySeconds);
@@ -328,7 +316,7 @@ std::vector<Report::Starts> ScenarioRunner::clickToSound(const Track &film,
             filmSound.firstBursts(recorder.samples(), recorder.firstSampleSteadyTime(), filmStarts);
         const auto translationFirst = translationSound.firstBursts(
             recorder.samples(), recorder.firstSampleSteadyTime(), translationStarts);
-        std::cerr << "    " << cycle + 1 << " (load " << loadAverage() << "):";
+        std::cerr << "    " << cycle + 1 << " (load " << SinkRecorder::loadAverage() << "):";
         for (std::size_t k = 0; k < kinds.size() && k < filmMs.size(); ++k) {
             const double f = filmMs[k] * 1000.0;
             const double t = translationMs[k] * 1000.0;
@@ -355,7 +343,7 @@ std::vector<CutBoundaryResult>
 ScenarioRunner::playAcrossCuts(const Track &film, const Track &translation, const CutCase &cutCase)
 {
     std::cerr << "  " << cutCase.name << ": " << film.media.name << " + " << translation.media.name
-              << " (load " << loadAverage() << ")\n";
+              << " (load " << SinkRecorder::loadAverage() << ")\n";
     SinkRecorder recorder;
     recorder.start(options_.sink);
     PlayerPair pair;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <unistd.h>
 
 SinkRecorder::~SinkRecorder()
@@ -16,6 +17,14 @@ double SinkRecorder::steadyNow()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+std::string SinkRecorder::loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string first;
+    in >> first;
+    return first;
 }
 
 bool SinkRecorder::start(const std::string &sinkName)

@@ -29,6 +29,8 @@ public:
     std::size_t samplesSoFar() const { return sampleCount_.load(); }
 
     static double steadyNow();
+    // The machine's load over the last minute, as the kernel tells it.
+    static std::string loadAverage();
 
 private:
     void readLoop();

@@ -72,15 +72,6 @@ std::vector<ScenarioRunner::CutCase> cutCases()
     };
 }
 
-// The machine's load over the last minute, as the kernel tells it.
-std::string loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string first;
-    in >> first;
-    return first;
-}
-
 // One start of two tracks that are not Voxtandem's, measured as the pair's starts are: each
 // track's click to sound, and the offset heard between the two first bursts against the one
 // due where the two stood (for the pair, 0). Unlike the pair, a plain mpv stands where its
@@ -89,7 +80,7 @@ std::string loadAverage()
 void addTwoStarts(Report::Starts &row, const ClickToSound &filmSound,
                   const ClickToSound &translationSound, const std::vector<float> &samples,
                   double firstSampleTime, const ClickToSound::Start &filmStart,
-                  const ClickToSound::Start &translationStart)
+                  const ClickToSound::Start &translationStart, const std::string &load)
 {
     const double f = filmSound.firstSounds(samples, firstSampleTime, {filmStart}).front() * 1000.0;
     const double t =
@@ -104,8 +95,8 @@ void addTwoStarts(Report::Starts &row, const ClickToSound &filmSound,
                                    1000.0
                              : NAN;
     const double writes = (translationStart.at - filmStart.at) * 1000.0;
-    std::cerr << "    " << row.filmMs.size() + 1 << " (load " << loadAverage() << "): film "
-              << std::round(f) << " ms, translation " << std::round(t) << " ms, apart "
+    std::cerr << "    " << row.filmMs.size() + 1 << " (load " << load << "): film " << std::round(f)
+              << " ms, translation " << std::round(t) << " ms, apart "
               << std::round(apart * 100.0) / 100.0 << " ms, asked " << std::round(writes * 1000.0)
               << " µs apart, stood at " << filmStart.position << " and "
               << translationStart.position << "\n";
@@ -244,6 +235,7 @@ int main(int argc, char **argv)
             for (auto &starts :
                  runner.clickToSound(film, translation, options.clickCycles, filmStandsAt))
                 report.addStarts(starts);
+
             std::cerr << "  click to sound of one mpv playing the film alone, " << options.mpvStarts
                       << " starts\n";
             Report::Starts reference;
@@ -274,7 +266,7 @@ int main(int argc, char **argv)
                      options.idleSeconds, options.startPlaySeconds, options.sink))
                 addTwoStarts(two, filmSound, translationSound, start.samples, start.firstSampleTime,
                              {start.filmAt, start.filmPosition},
-                             {start.translationAt, start.translationPosition});
+                             {start.translationAt, start.translationPosition}, start.load);
             report.addStarts(two);
             for (bool linked : {false, true}) {
                 Report::Starts client;
@@ -289,7 +281,7 @@ int main(int argc, char **argv)
                          options.idleSeconds, options.startPlaySeconds, linked, options.sink))
                     addTwoStarts(client, filmSound, translationSound, start.samples,
                                  start.firstSampleTime, {start.filmAt, start.filmPosition},
-                                 {start.translationAt, start.translationPosition});
+                                 {start.translationAt, start.translationPosition}, start.load);
                 report.addStarts(client);
             }
         }
