@@ -4,7 +4,7 @@
 # server and a private PulseAudio null sink, then prints the results table.
 #   scripts/bench.sh            full run (about 40 minutes)
 #   scripts/bench.sh --quick    smoke run of a few minutes
-#   scripts/bench.sh --only clicktosound   click to sound alone (some 10 minutes)
+#   scripts/bench.sh --only clicktosound   click to sound alone (some 25 minutes)
 #   scripts/bench.sh --only cuts   translations made for another cut played across their
 #                                  boundaries, each format (some 8 minutes)
 # Generated media are cached in BUILD_DIR/bench-media; the table is also written to
