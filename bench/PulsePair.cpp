@@ -106,7 +106,7 @@ bool playOnce(const std::vector<float> &film, const std::vector<float> &translat
         if (ok)
             pa_threaded_mainloop_wait(loop.get());
     }
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, SignalLayout::sampleRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, SignalLayout::sampleRate, 1};
     // A buffer as long as mpv's own (0.2 s), filled while corked.
     const auto length = static_cast<std::uint32_t>(0.2 * SignalLayout::sampleRate * sizeof(float));
     const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), length,
@@ -117,7 +117,7 @@ bool playOnce(const std::vector<float> &film, const std::vector<float> &translat
     const char *names[2] = {"film", "translation"};
     for (int i = 0; i < 2 && ok; ++i) {
         feeds[i].samples = sources[i];
-        feeds[i].stream = pa_stream_new(context, names[i], &spec, nullptr);
+        feeds[i].stream = pa_stream_new(context, names[i], &format, nullptr);
         pa_stream_set_write_callback(feeds[i].stream, writeMore, &feeds[i]);
         pa_stream_set_state_callback(feeds[i].stream, signalLoop, loop.get());
         const auto flags = static_cast<pa_stream_flags_t>(

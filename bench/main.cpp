@@ -98,8 +98,8 @@ void addTwoStarts(Report::Starts &row, const ClickToSound &filmSound,
     std::cerr << "    " << row.filmMs.size() + 1 << " (load " << load << "): film " << std::round(f)
               << " ms, translation " << std::round(t) << " ms, apart "
               << std::round(apart * 100.0) / 100.0 << " ms, asked " << std::round(writes * 1000.0)
-              << " µs apart, stood at " << filmStart.position << " and "
-              << translationStart.position << "\n";
+              << " µs apart, stood at " << std::round(filmStart.position * 1e6) / 1e6 << " and "
+              << std::round(translationStart.position * 1e6) / 1e6 << " s\n";
     row.reference = true;
     row.filmMs.push_back(f);
     row.translationMs.push_back(t);
