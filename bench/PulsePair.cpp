@@ -78,85 +78,137 @@ void contextChanged(pa_context *, void *loop)
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
 }
 
-struct LoopDeleter {
-    void operator()(pa_threaded_mainloop *loop) const
+// One connection to the server, with the thread that serves it.
+class Client {
+public:
+    Client()
+        : loop_(pa_threaded_mainloop_new()),
+          context_(pa_context_new(pa_threaded_mainloop_get_api(loop_), "voxtandem-bench"))
     {
-        pa_threaded_mainloop_stop(loop);
-        pa_threaded_mainloop_free(loop);
+        pa_context_set_state_callback(context_, contextChanged, loop_);
+        Locked locked(*this);
+        pa_threaded_mainloop_start(loop_);
+        ready_ = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+        while (ready_) {
+            const pa_context_state_t state = pa_context_get_state(context_);
+            if (state == PA_CONTEXT_READY)
+                break;
+            ready_ = PA_CONTEXT_IS_GOOD(state);
+            if (ready_)
+                pa_threaded_mainloop_wait(loop_);
+        }
     }
+    Client(const Client &) = delete;
+    Client &operator=(const Client &) = delete;
+    ~Client()
+    {
+        {
+            Locked locked(*this);
+            pa_context_disconnect(context_);
+            pa_context_unref(context_);
+        }
+        pa_threaded_mainloop_stop(loop_);
+        pa_threaded_mainloop_free(loop_);
+    }
+
+    struct Locked {
+        explicit Locked(Client &client) : loop(client.loop_) { pa_threaded_mainloop_lock(loop); }
+        ~Locked() { pa_threaded_mainloop_unlock(loop); }
+        Locked(const Locked &) = delete;
+        Locked &operator=(const Locked &) = delete;
+        pa_threaded_mainloop *loop;
+    };
+
+    bool ready() const { return ready_; }
+    pa_context *context() const { return context_; }
+    pa_threaded_mainloop *loop() const { return loop_; }
+
+private:
+    pa_threaded_mainloop *loop_;
+    pa_context *context_;
+    bool ready_ = false;
 };
 
-// Plays both, uncorked back to back; false if the server did not take the streams.
-bool playOnce(const std::vector<float> &film, const std::vector<float> &translation,
-              double idleSeconds, double playSeconds, bool linked, const std::string &sink,
-              PulsePair::Start &start)
+// A stream of the client's, connected corked and filled; false if the server did not take it.
+bool connectCorked(Client &client, Feed &feed, const char *name, pa_stream *syncWith,
+                   const std::string &sink)
 {
-    std::unique_ptr<pa_threaded_mainloop, LoopDeleter> loop(pa_threaded_mainloop_new());
-    pa_context *context =
-        pa_context_new(pa_threaded_mainloop_get_api(loop.get()), "voxtandem-bench");
-    pa_context_set_state_callback(context, contextChanged, loop.get());
-    pa_threaded_mainloop_lock(loop.get());
-    pa_threaded_mainloop_start(loop.get());
-    bool ok = pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
-    while (ok) {
-        const pa_context_state_t state = pa_context_get_state(context);
-        if (state == PA_CONTEXT_READY)
-            break;
-        ok = PA_CONTEXT_IS_GOOD(state);
-        if (ok)
-            pa_threaded_mainloop_wait(loop.get());
-    }
     const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, SignalLayout::sampleRate, 1};
     // A buffer as long as mpv's own (0.2 s), filled while corked.
     const auto length = static_cast<std::uint32_t>(0.2 * SignalLayout::sampleRate * sizeof(float));
     const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), length,
                               static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
                               static_cast<std::uint32_t>(-1)};
-    Feed feeds[2];
-    const std::vector<float> *sources[2] = {&film, &translation};
-    const char *names[2] = {"film", "translation"};
-    for (int i = 0; i < 2 && ok; ++i) {
-        feeds[i].samples = sources[i];
-        feeds[i].stream = pa_stream_new(context, names[i], &format, nullptr);
-        pa_stream_set_write_callback(feeds[i].stream, writeMore, &feeds[i]);
-        pa_stream_set_state_callback(feeds[i].stream, signalLoop, loop.get());
-        const auto flags = static_cast<pa_stream_flags_t>(
-            PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
-        ok = pa_stream_connect_playback(feeds[i].stream, sink.c_str(), &attr, flags, nullptr,
-                                        i == 1 && linked ? feeds[0].stream : nullptr) >= 0;
-        while (ok) {
-            const pa_stream_state_t state = pa_stream_get_state(feeds[i].stream);
-            if (state == PA_STREAM_READY)
-                break;
-            ok = PA_STREAM_IS_GOOD(state);
-            if (ok)
-                pa_threaded_mainloop_wait(loop.get());
-        }
+    Client::Locked locked(client);
+    feed.stream = pa_stream_new(client.context(), name, &format, nullptr);
+    pa_stream_set_write_callback(feed.stream, writeMore, &feed);
+    pa_stream_set_state_callback(feed.stream, signalLoop, client.loop());
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    bool ok =
+        pa_stream_connect_playback(feed.stream, sink.c_str(), &attr, flags, nullptr, syncWith) >= 0;
+    while (ok) {
+        const pa_stream_state_t state = pa_stream_get_state(feed.stream);
+        if (state == PA_STREAM_READY)
+            break;
+        ok = PA_STREAM_IS_GOOD(state);
+        if (ok)
+            pa_threaded_mainloop_wait(client.loop());
     }
-    pa_threaded_mainloop_unlock(loop.get());
+    return ok;
+}
+
+// Uncorks the stream; false if it could not be asked.
+bool uncork(pa_stream *stream)
+{
+    pa_operation *operation = pa_stream_cork(stream, 0, nullptr, nullptr);
+    if (operation)
+        pa_operation_unref(operation);
+    return operation != nullptr;
+}
+
+// Plays both, uncorked back to back; false if the server did not take the streams.
+bool playOnce(const std::vector<float> &film, const std::vector<float> &translation,
+              double idleSeconds, double playSeconds, PulsePair::Streams streams,
+              const std::string &sink, PulsePair::Start &start)
+{
+    const bool twoClients = streams == PulsePair::Streams::TwoClients;
+    Client first;
+    std::unique_ptr<Client> second = twoClients ? std::make_unique<Client>() : nullptr;
+    Client &translationClient = twoClients ? *second : first;
+    Feed feeds[2];
+    feeds[0].samples = &film;
+    feeds[1].samples = &translation;
+    bool ok =
+        first.ready() && translationClient.ready() &&
+        connectCorked(first, feeds[0], "film", nullptr, sink) &&
+        connectCorked(translationClient, feeds[1], "translation",
+                      streams == PulsePair::Streams::Linked ? feeds[0].stream : nullptr, sink);
     if (ok) {
         sleepSeconds(idleSeconds + 1.0);
-        pa_threaded_mainloop_lock(loop.get());
-        start.filmAt = SinkRecorder::steadyNow();
-        pa_operation *a = pa_stream_cork(feeds[0].stream, 0, nullptr, nullptr);
-        start.translationAt = SinkRecorder::steadyNow();
-        pa_operation *b = pa_stream_cork(feeds[1].stream, 0, nullptr, nullptr);
-        pa_threaded_mainloop_unlock(loop.get());
-        for (pa_operation *o : {a, b})
-            if (o)
-                pa_operation_unref(o);
-        ok = a && b;
+        if (twoClients) {
+            Client::Locked lockedFirst(first);
+            Client::Locked lockedSecond(translationClient);
+            start.filmAt = SinkRecorder::steadyNow();
+            ok = uncork(feeds[0].stream);
+            start.translationAt = SinkRecorder::steadyNow();
+            ok = uncork(feeds[1].stream) && ok;
+        } else {
+            Client::Locked locked(first);
+            start.filmAt = SinkRecorder::steadyNow();
+            ok = uncork(feeds[0].stream);
+            start.translationAt = SinkRecorder::steadyNow();
+            ok = uncork(feeds[1].stream) && ok;
+        }
         sleepSeconds(playSeconds);
     }
-    pa_threaded_mainloop_lock(loop.get());
-    for (auto &feed : feeds)
-        if (feed.stream) {
-            pa_stream_disconnect(feed.stream);
-            pa_stream_unref(feed.stream);
+    Client *clients[2] = {&first, &translationClient};
+    for (int i = 0; i < 2; ++i)
+        if (feeds[i].stream) {
+            Client::Locked locked(*clients[i]);
+            pa_stream_disconnect(feeds[i].stream);
+            pa_stream_unref(feeds[i].stream);
         }
-    pa_context_disconnect(context);
-    pa_context_unref(context);
-    pa_threaded_mainloop_unlock(loop.get());
     return ok;
 }
 
@@ -164,7 +216,7 @@ bool playOnce(const std::vector<float> &film, const std::vector<float> &translat
 
 std::vector<PulsePair::Start> PulsePair::clickToSound(const Track &film, const Track &translation,
                                                       int starts, double idleSeconds,
-                                                      double playSeconds, bool linked,
+                                                      double playSeconds, Streams streams,
                                                       const std::string &sink)
 {
     std::vector<Start> out;
@@ -184,7 +236,7 @@ std::vector<PulsePair::Start> PulsePair::clickToSound(const Track &film, const T
         start.filmPosition = filmPosition;
         start.translationPosition = translationPosition;
         const bool played = playOnce(filmSamples, translationSamples, idleSeconds, playSeconds,
-                                     linked, sink, start);
+                                     streams, sink, start);
         recorder.stop();
         if (!played)
             continue;

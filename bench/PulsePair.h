@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
-// The sound server's own part in two tracks' starts, with no player in the way: one
-// PulseAudio client plays the film's sound and the translation, decoded ahead, as two
-// streams into the sink, both corked with their buffers full, then uncorked back to back.
-// With linked set, the translation's stream is made a synchronised stream of the film's,
-// which the server starts in the same instant.
+// The sound server's own part in two tracks' starts, with no player in the way: the film's
+// sound and the translation, decoded ahead, played as two streams into the sink, both
+// corked with their buffers full, then uncorked back to back.
 class PulsePair {
 public:
+    // Both streams of one client; the same with the translation's stream made a
+    // synchronised stream of the film's, which the server starts in the same instant; or
+    // each stream a client of its own, as two players are.
+    enum class Streams { OneClient, Linked, TwoClients };
+
     struct Start {
         double filmAt = 0.0; // steady clock, when each uncork was asked for
         double translationAt = 0.0;
@@ -32,6 +35,6 @@ public:
         const FileCalibration &calibration;
     };
     static std::vector<Start> clickToSound(const Track &film, const Track &translation, int starts,
-                                           double idleSeconds, double playSeconds, bool linked,
+                                           double idleSeconds, double playSeconds, Streams streams,
                                            const std::string &sink);
 };

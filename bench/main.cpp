@@ -268,17 +268,22 @@ int main(int argc, char **argv)
                              {start.filmAt, start.filmPosition},
                              {start.translationAt, start.translationPosition}, start.load);
             report.addStarts(two);
-            for (bool linked : {false, true}) {
+            using Streams = PulsePair::Streams;
+            for (const auto &[streams, kind] :
+                 {std::pair{Streams::OneClient,
+                            "One PulseAudio client, two streams uncorked back to back"},
+                  std::pair{Streams::Linked,
+                            "One PulseAudio client, two streams linked as synchronised, uncorked"},
+                  std::pair{Streams::TwoClients,
+                            "Two PulseAudio clients, a stream each, uncorked back to back"}}) {
                 Report::Starts client;
-                client.kind = linked ? "One PulseAudio client, two streams linked as "
-                                       "synchronised, uncorked"
-                                     : "One PulseAudio client, two streams uncorked back to back";
+                client.kind = kind;
                 std::cerr << "  click to sound of " << client.kind << ", " << options.mpvStarts
                           << " starts\n";
                 for (const auto &start : PulsePair::clickToSound(
                          {film.media.path, film.calibration},
                          {translation.media.path, translation.calibration}, options.mpvStarts,
-                         options.idleSeconds, options.startPlaySeconds, linked, options.sink))
+                         options.idleSeconds, options.startPlaySeconds, streams, options.sink))
                     addTwoStarts(client, filmSound, translationSound, start.samples,
                                  start.firstSampleTime, {start.filmAt, start.filmPosition},
                                  {start.translationAt, start.translationPosition}, start.load);
