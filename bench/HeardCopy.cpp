@@ -20,6 +20,24 @@ constexpr double kMinScore = 9.0;
 // heard: a millisecond covers both resamplers' colouring.
 constexpr int kFilmTaps = 8;
 
+// The stronger of the film's sound found before and after its direct peak in `heard`, from
+// `nearest` seconds away out to kFarthest: the translation's copy of it.
+HeardCopy copyBeside(const std::vector<float> &filmSound, const std::vector<float> &heard,
+                     double directLag, double directScore, double nearest)
+{
+    const finder::Peak before = finder::phaseMatch(filmSound, heard, directLag - kFarthest * kRate,
+                                                   directLag - nearest * kRate);
+    const finder::Peak after = finder::phaseMatch(filmSound, heard, directLag + nearest * kRate,
+                                                  directLag + kFarthest * kRate);
+    const finder::Peak &copy = before.score > after.score ? before : after;
+    HeardCopy result;
+    result.found = copy.valid && copy.score >= kMinScore;
+    result.ms = (copy.lag - directLag) / kRate * 1000.0;
+    result.score = copy.score;
+    result.filmScore = directScore;
+    return result;
+}
+
 } // namespace
 
 HeardCopy copyOffset(const std::vector<float> &filmSound, const std::vector<float> &listened,
@@ -27,17 +45,7 @@ HeardCopy copyOffset(const std::vector<float> &filmSound, const std::vector<floa
 {
     const finder::Peak direct = finder::phaseMatch(filmSound, listened, expectedLag - 0.5 * kRate,
                                                    expectedLag + 0.5 * kRate);
-    const finder::Peak before = finder::phaseMatch(
-        filmSound, listened, direct.lag - kFarthest * kRate, direct.lag - kMerged * kRate);
-    const finder::Peak after = finder::phaseMatch(filmSound, listened, direct.lag + kMerged * kRate,
-                                                  direct.lag + kFarthest * kRate);
-    const finder::Peak &copy = before.score > after.score ? before : after;
-    HeardCopy result;
-    result.found = copy.valid && copy.score >= kMinScore;
-    result.ms = (copy.lag - direct.lag) / kRate * 1000.0;
-    result.score = copy.score;
-    result.filmScore = direct.score;
-    return result;
+    return copyBeside(filmSound, listened, direct.lag, direct.score, kMerged);
 }
 
 HeardRest takeFilmOut(const std::vector<float> &filmSound, const std::vector<float> &listened,
@@ -117,22 +125,10 @@ HeardRest takeFilmOut(const std::vector<float> &filmSound, const std::vector<flo
 
 HeardCopy copyInRest(const std::vector<float> &filmSound, const HeardRest &rest)
 {
-    HeardCopy result;
     if (!rest.valid)
-        return result;
-    const double reach = (kFilmTaps + 2) / kRate;
-    const finder::Peak before =
-        finder::phaseMatch(filmSound, rest.samples, rest.directLag - kFarthest * kRate,
-                           rest.directLag - reach * kRate);
-    const finder::Peak after =
-        finder::phaseMatch(filmSound, rest.samples, rest.directLag + reach * kRate,
-                           rest.directLag + kFarthest * kRate);
-    const finder::Peak &copy = before.score > after.score ? before : after;
-    result.found = copy.valid && copy.score >= kMinScore;
-    result.ms = (copy.lag - rest.directLag) / kRate * 1000.0;
-    result.score = copy.score;
-    result.filmScore = rest.filmScore;
-    return result;
+        return {};
+    return copyBeside(filmSound, rest.samples, rest.directLag, rest.filmScore,
+                      (kFilmTaps + 2) / kRate);
 }
 
 double beyondFilmDb(const std::vector<float> &filmSound, const std::vector<float> &listened,

@@ -142,11 +142,11 @@ std::vector<MpvReference::Start> MpvReference::clickToSound(const std::string &f
     return out;
 }
 
-std::vector<MpvReference::PairStart>
+std::vector<TwoTrackStart>
 MpvReference::clickToSoundOfTwo(const std::string &film, const std::string &translation, int starts,
                                 double idleSeconds, double playSeconds, const std::string &sink)
 {
-    std::vector<PairStart> out;
+    std::vector<TwoTrackStart> out;
     const auto base = std::filesystem::temp_directory_path() /
                       ("voxtandem-bench-mpv-" + std::to_string(getpid()));
     const std::string filmSocket = base.string() + "-film";
@@ -165,7 +165,7 @@ MpvReference::clickToSoundOfTwo(const std::string &film, const std::string &tran
         translationMpv.start(translationArgs, false);
         const int filmFd = connectTo(filmSocket);
         const int translationFd = connectTo(translationSocket);
-        PairStart start;
+        TwoTrackStart start;
         // Loaded by then, as the pair is when its Play is clicked.
         sleepSeconds(idleSeconds + 1.0);
         start.filmPosition = filmFd < 0 ? NAN : positionOf(filmFd);
@@ -187,9 +187,7 @@ MpvReference::clickToSoundOfTwo(const std::string &film, const std::string &tran
         recorder.stop();
         if (!sent)
             continue;
-        start.samples = recorder.samples();
-        start.firstSampleTime = recorder.firstSampleSteadyTime();
-        start.load = SinkRecorder::loadAverage();
+        start.keep(recorder);
         out.push_back(std::move(start));
     }
     std::filesystem::remove(filmSocket);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bench/ChildProcess.h"
+#include "bench/TwoTrackStart.h"
 
 #include <string>
 #include <vector>
@@ -38,17 +39,8 @@ public:
     // unpaused through their IPC by two writes back to back, the film's first, once the
     // sound server has stood idle. Per start, when each write was sent, where each stood,
     // and the recording.
-    struct PairStart {
-        double filmAt = 0.0;
-        double translationAt = 0.0;
-        double filmPosition = 0.0;
-        double translationPosition = 0.0;
-        std::vector<float> samples;
-        double firstSampleTime = 0.0;
-        std::string load; // the machine's load average when it was made
-    };
-    static std::vector<PairStart> clickToSoundOfTwo(const std::string &film,
-                                                    const std::string &translation, int starts,
-                                                    double idleSeconds, double playSeconds,
-                                                    const std::string &sink);
+    static std::vector<TwoTrackStart> clickToSoundOfTwo(const std::string &film,
+                                                        const std::string &translation, int starts,
+                                                        double idleSeconds, double playSeconds,
+                                                        const std::string &sink);
 };

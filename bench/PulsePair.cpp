@@ -170,7 +170,7 @@ bool uncork(pa_stream *stream)
 // Plays both, uncorked back to back; false if the server did not take the streams.
 bool playOnce(const std::vector<float> &film, const std::vector<float> &translation,
               double idleSeconds, double playSeconds, PulsePair::Streams streams,
-              const std::string &sink, PulsePair::Start &start)
+              const std::string &sink, TwoTrackStart &start)
 {
     const bool twoClients = streams == PulsePair::Streams::TwoClients;
     Client first;
@@ -214,12 +214,12 @@ bool playOnce(const std::vector<float> &film, const std::vector<float> &translat
 
 } // namespace
 
-std::vector<PulsePair::Start> PulsePair::clickToSound(const Track &film, const Track &translation,
-                                                      int starts, double idleSeconds,
-                                                      double playSeconds, Streams streams,
-                                                      const std::string &sink)
+std::vector<TwoTrackStart> PulsePair::clickToSound(const Track &film, const Track &translation,
+                                                   int starts, double idleSeconds,
+                                                   double playSeconds, Streams streams,
+                                                   const std::string &sink)
 {
-    std::vector<Start> out;
+    std::vector<TwoTrackStart> out;
     const double seconds = playSeconds + 1.0;
     const auto filmSamples = decode(film.path, seconds);
     const auto translationSamples = decode(translation.path, seconds);
@@ -232,7 +232,7 @@ std::vector<PulsePair::Start> PulsePair::clickToSound(const Track &film, const T
     for (int i = 0; i < starts; ++i) {
         SinkRecorder recorder;
         recorder.start(sink);
-        Start start;
+        TwoTrackStart start;
         start.filmPosition = filmPosition;
         start.translationPosition = translationPosition;
         const bool played = playOnce(filmSamples, translationSamples, idleSeconds, playSeconds,
@@ -240,9 +240,7 @@ std::vector<PulsePair::Start> PulsePair::clickToSound(const Track &film, const T
         recorder.stop();
         if (!played)
             continue;
-        start.samples = recorder.samples();
-        start.firstSampleTime = recorder.firstSampleSteadyTime();
-        start.load = SinkRecorder::loadAverage();
+        start.keep(recorder);
         out.push_back(std::move(start));
     }
     return out;

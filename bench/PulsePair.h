@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bench/FileCalibration.h"
+#include "bench/TwoTrackStart.h"
 
 #include <string>
 #include <vector>
@@ -16,17 +17,6 @@ public:
     // each stream a client of its own, as two players are.
     enum class Streams { OneClient, Linked, TwoClients };
 
-    struct Start {
-        double filmAt = 0.0; // steady clock, when each uncork was asked for
-        double translationAt = 0.0;
-        // Where each stream's first sample lies in its file's timeline.
-        double filmPosition = 0.0;
-        double translationPosition = 0.0;
-        std::vector<float> samples;
-        double firstSampleTime = 0.0;
-        std::string load; // the machine's load average when it was made
-    };
-
     // The first `seconds` of each file from its start, played `starts` times after the
     // server has stood idle for idleSeconds; empty if the files do not decode or the server
     // does not answer.
@@ -34,7 +24,8 @@ public:
         std::string path;
         const FileCalibration &calibration;
     };
-    static std::vector<Start> clickToSound(const Track &film, const Track &translation, int starts,
-                                           double idleSeconds, double playSeconds, Streams streams,
-                                           const std::string &sink);
+    static std::vector<TwoTrackStart> clickToSound(const Track &film, const Track &translation,
+                                                   int starts, double idleSeconds,
+                                                   double playSeconds, Streams streams,
+                                                   const std::string &sink);
 };

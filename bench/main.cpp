@@ -78,10 +78,12 @@ std::vector<ScenarioRunner::CutCase> cutCases()
 // film's sound begins, 23 ms (AAC's priming) after the translation's 0; where a paused mpv
 // stands is read exactly.
 void addTwoStarts(Report::Starts &row, const ClickToSound &filmSound,
-                  const ClickToSound &translationSound, const std::vector<float> &samples,
-                  double firstSampleTime, const ClickToSound::Start &filmStart,
-                  const ClickToSound::Start &translationStart, const std::string &load)
+                  const ClickToSound &translationSound, const TwoTrackStart &start)
 {
+    const std::vector<float> &samples = start.samples;
+    const double firstSampleTime = start.firstSampleTime;
+    const ClickToSound::Start filmStart{start.filmAt, start.filmPosition};
+    const ClickToSound::Start translationStart{start.translationAt, start.translationPosition};
     const double f = filmSound.firstSounds(samples, firstSampleTime, {filmStart}).front() * 1000.0;
     const double t =
         translationSound.firstSounds(samples, firstSampleTime, {translationStart}).front() * 1000.0;
@@ -95,8 +97,8 @@ void addTwoStarts(Report::Starts &row, const ClickToSound &filmSound,
                                    1000.0
                              : NAN;
     const double writes = (translationStart.at - filmStart.at) * 1000.0;
-    std::cerr << "    " << row.filmMs.size() + 1 << " (load " << load << "): film " << std::round(f)
-              << " ms, translation " << std::round(t) << " ms, apart "
+    std::cerr << "    " << row.filmMs.size() + 1 << " (load " << start.load << "): film "
+              << std::round(f) << " ms, translation " << std::round(t) << " ms, apart "
               << std::round(apart * 100.0) / 100.0 << " ms, asked " << std::round(writes * 1000.0)
               << " µs apart, stood at " << std::round(filmStart.position * 1e6) / 1e6 << " and "
               << std::round(translationStart.position * 1e6) / 1e6 << " s\n";
@@ -264,9 +266,7 @@ int main(int argc, char **argv)
             for (const auto &start : MpvReference::clickToSoundOfTwo(
                      film.media.path, translation.media.path, options.mpvStarts,
                      options.idleSeconds, options.startPlaySeconds, options.sink))
-                addTwoStarts(two, filmSound, translationSound, start.samples, start.firstSampleTime,
-                             {start.filmAt, start.filmPosition},
-                             {start.translationAt, start.translationPosition}, start.load);
+                addTwoStarts(two, filmSound, translationSound, start);
             report.addStarts(two);
             using Streams = PulsePair::Streams;
             for (const auto &[streams, kind] :
@@ -284,9 +284,7 @@ int main(int argc, char **argv)
                          {film.media.path, film.calibration},
                          {translation.media.path, translation.calibration}, options.mpvStarts,
                          options.idleSeconds, options.startPlaySeconds, streams, options.sink))
-                    addTwoStarts(client, filmSound, translationSound, start.samples,
-                                 start.firstSampleTime, {start.filmAt, start.filmPosition},
-                                 {start.translationAt, start.translationPosition}, start.load);
+                    addTwoStarts(client, filmSound, translationSound, start);
                 report.addStarts(client);
             }
         }
