@@ -114,20 +114,6 @@ void Search::readTranslationAhead()
         m_translationAhead = std::make_unique<EnvelopeReading>(*m_translationReader);
 }
 
-bool Search::secondReaders()
-{
-    if (!m_translationReader || m_translationAhead)
-        return false;
-    if (!m_filmReader) {
-        try {
-            m_filmReader = m_film.another();
-        } catch (const AudioError &) {
-            return false;
-        }
-    }
-    return m_filmReader != nullptr;
-}
-
 std::vector<float> Search::read(AudioSource &source, double start, double seconds, double doneFrom,
                                 double doneTo)
 {

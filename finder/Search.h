@@ -37,21 +37,21 @@ inline constexpr double kRunTolerance = 0.05;
 
 struct Cancelled {};
 
-// Items 0..count-1 shared between the calling thread (even ones) and one more (odd ones),
-// each told which of the two it runs on; with `two` false, all on the calling thread.
+// Items 0..count-1 shared between the calling thread (even ones) and one more (odd ones);
+// with `two` false, all on the calling thread.
 template <typename Work> void shareOut(std::size_t count, bool two, const Work &work)
 {
     if (!two) {
         for (std::size_t i = 0; i < count; ++i)
-            work(i, 0);
+            work(i);
         return;
     }
     auto odd = std::async(std::launch::async, [&] {
         for (std::size_t i = 1; i < count; i += 2)
-            work(i, 1);
+            work(i);
     });
     for (std::size_t i = 0; i < count; i += 2)
-        work(i, 0);
+        work(i);
     odd.get();
 }
 
@@ -126,11 +126,8 @@ private:
                                        const std::vector<BlockMatch> &blocks, double speed);
     // Where the run at `first` offset ends and the next at `second` begins, in film seconds,
     // both looked for between film times `from` and `to`.
-    std::pair<double, double> cutBetween(AudioSource &film, AudioSource &translation, double from,
-                                         double to, double speed, double first, double second);
-    // A second reader of each track once the envelopes are read, for work shared between two
-    // threads; false where there is none.
-    bool secondReaders();
+    std::pair<double, double> cutBetween(double from, double to, double speed, double first,
+                                         double second);
 
     AudioSource &m_film;
     AudioSource &m_translation;
@@ -149,7 +146,6 @@ private:
     // Declared in this order: the reading ends before its reader goes.
     std::unique_ptr<AudioSource> m_translationReader;
     std::unique_ptr<EnvelopeReading> m_translationAhead;
-    std::unique_ptr<AudioSource> m_filmReader;
 };
 
 } // namespace finder

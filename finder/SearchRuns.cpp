@@ -127,7 +127,7 @@ std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
         else
             ++usable;
     }
-    shareOut(stretches.size(), two, [&](std::size_t k, int) {
+    shareOut(stretches.size(), two, [&](std::size_t k) {
         RunStretch &s = stretches[k];
         if (s.stretch.film.empty())
             return;
@@ -142,7 +142,7 @@ std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
 
     // Once more at the speed measured, each stretch near where its run's line puts it.
     points.clear();
-    shareOut(stretches.size(), two, [&](std::size_t k, int) {
+    shareOut(stretches.size(), two, [&](std::size_t k) {
         RunStretch &s = stretches[k];
         if (s.stretch.film.empty() || std::isnan(fit.offsets[s.run]))
             return;
@@ -162,23 +162,17 @@ std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
     if (held.size() < 2)
         return std::nullopt;
 
-    // The cuts two at a time where each thread can have readers of its own.
-    report(0.6);
-    std::vector<std::pair<double, double>> cuts(held.size() - 1);
-    const bool readersForTwo = two && secondReaders();
-    shareOut(cuts.size(), readersForTwo, [&](std::size_t k, int thread) {
+    std::vector<OffsetSegment> segments;
+    double start = 0.0;
+    for (std::size_t k = 0; k + 1 < held.size(); ++k) {
+        report(0.6 + 0.4 * static_cast<double>(k) / static_cast<double>(held.size()));
         const double from = std::max(0.0, blocks[held[k].lastBlock].filmStart - kCutMarginSeconds);
         const double to =
             std::min(m_filmLength, blocks[held[k + 1].firstBlock].filmEnd + kCutMarginSeconds);
-        cuts[k] = cutBetween(thread == 0 ? m_film : *m_filmReader,
-                             thread == 0 ? m_translation : *m_translationReader, from, to,
-                             fit.speed, held[k].offset, held[k + 1].offset);
-    });
-    std::vector<OffsetSegment> segments;
-    double start = 0.0;
-    for (std::size_t k = 0; k < cuts.size(); ++k) {
-        segments.push_back({start, cuts[k].first, held[k].offset});
-        start = cuts[k].second;
+        const auto [end, nextStart] =
+            cutBetween(from, to, fit.speed, held[k].offset, held[k + 1].offset);
+        segments.push_back({start, end, held[k].offset});
+        start = nextStart;
     }
     segments.push_back({start, m_filmLength, held.back().offset});
 
@@ -197,21 +191,20 @@ std::optional<FindResult> Search::runLines(const std::vector<Run> &runs,
     return result;
 }
 
-std::pair<double, double> Search::cutBetween(AudioSource &filmSource,
-                                             AudioSource &translationSource, double from, double to,
-                                             double speed, double firstOffset, double secondOffset)
+std::pair<double, double> Search::cutBetween(double from, double to, double speed,
+                                             double firstOffset, double secondOffset)
 {
     // The film time the translation plainly lacks: where the translation runs on unbroken
     // over the cut, the jump back in offset.
     const double lacking = std::max(0.0, (firstOffset - secondOffset) / speed);
     // The film read on a thread of its own while the translation is read here.
     auto film = std::async(std::launch::async, [&] {
-        return timeScaled(filmSource.read(from, samplesIn(to - from + 0.1)), speed,
+        return timeScaled(m_film.read(from, samplesIn(to - from + 0.1)), speed,
                           samplesIn((to - from) * speed));
     });
     const std::size_t count = samplesIn((to - from) * speed);
-    const std::vector<float> first = translationSource.read(speed * from + firstOffset, count);
-    const std::vector<float> second = translationSource.read(speed * from + secondOffset, count);
+    const std::vector<float> first = m_translation.read(speed * from + firstOffset, count);
+    const std::vector<float> second = m_translation.read(speed * from + secondOffset, count);
     const std::vector<float> played = film.get();
     std::vector<double> before = frameAgreement(played, first);
     std::vector<double> after = frameAgreement(played, second);
