@@ -91,7 +91,12 @@ SaveTogetherDialog::SaveTogetherDialog(const save::SaveRequest &pair, QWidget *p
     where->addWidget(m_output, 1);
     where->addWidget(m_browse);
     auto *form = new QFormLayout;
-    form->addRow(tr("Save &as:"), where);
+    // A row of two controls gets its label made here: one the layout makes leads nowhere,
+    // and its access key would do nothing.
+    auto *whereLabel = new QLabel(tr("Save &as:"), this);
+    whereLabel->setObjectName(QStringLiteral("saveOutputLabel"));
+    whereLabel->setBuddy(m_output);
+    form->addRow(whereLabel, where);
     form->addRow(tr("&Language of the translation (ISO 639-2):"), m_language);
     form->addRow(tr("S&ound:"), m_codec);
     auto *buttons = new QHBoxLayout;

@@ -146,6 +146,18 @@ QStringList dialogAccessKeyTexts(const QWidget *dialog)
     return texts;
 }
 
+// A label whose access key leads nowhere: Alt and its letter do nothing, and the "&" may
+// show. Labels a layout makes for a row of several controls are the usual cause.
+QStringList labelsWithoutBuddy(const QWidget *window)
+{
+    QStringList found;
+    for (const QLabel *label : window->findChildren<QLabel *>())
+        if (label->isVisibleTo(window) && !accessKey(label->text()).isEmpty() && !label->buddy())
+            found.append(QStringLiteral("\"%1\" in %2 leads to no field")
+                             .arg(label->text(), window->objectName()));
+    return found;
+}
+
 QStringList actionTexts(const QWidget *owner)
 {
     QStringList texts;
@@ -325,6 +337,8 @@ private slots:
         for (QMenu *menu : form->findChildren<QMenu *>())
             shared += sharedAccessKeys(actionTexts(menu), menu->title());
         QVERIFY2(shared.isEmpty(), qPrintable(shared.join(u'\n')));
+        const QStringList astray = labelsWithoutBuddy(form.get());
+        QVERIFY2(astray.isEmpty(), qPrintable(astray.join(u'\n')));
     }
 
     void everyTextFitsTheAboutBox()
@@ -336,6 +350,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(about));
         const QStringList clippedInBox = clippedTexts(about);
         QVERIFY2(clippedInBox.isEmpty(), qPrintable(clippedInBox.join(u'\n')));
+        const QStringList astray = labelsWithoutBuddy(about);
+        QVERIFY2(astray.isEmpty(), qPrintable(astray.join(u'\n')));
     }
 
     // The search ends at once on files that are not there, with the error in the dialog.
@@ -354,6 +370,8 @@ private slots:
         const QStringList shared =
             sharedAccessKeys(dialogAccessKeyTexts(&dialog), "the find dialog");
         QVERIFY2(shared.isEmpty(), qPrintable(shared.join(u'\n')));
+        const QStringList astray = labelsWithoutBuddy(&dialog);
+        QVERIFY2(astray.isEmpty(), qPrintable(astray.join(u'\n')));
     }
 
     void everyTextFitsTheSaveDialog()
@@ -371,6 +389,8 @@ private slots:
         const QStringList shared =
             sharedAccessKeys(dialogAccessKeyTexts(&dialog), "the save dialog");
         QVERIFY2(shared.isEmpty(), qPrintable(shared.join(u'\n')));
+        const QStringList astray = labelsWithoutBuddy(&dialog);
+        QVERIFY2(astray.isEmpty(), qPrintable(astray.join(u'\n')));
     }
 
     // The real players at the sizes the window gives them, with a file they cannot play,
