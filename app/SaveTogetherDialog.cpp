@@ -148,6 +148,90 @@ void SaveTogetherDialog::browse()
     chooser->open();
 }
 
+QString SaveTogetherDialog::problemText(const save::SaveResult &result) const
+{
+    using Problem = save::SaveResult::Problem;
+    using File = save::SaveResult::File;
+    const QString path = QDir::toNativeSeparators(QString::fromStdString(result.path));
+    const QString reason = QString::fromStdString(result.reason);
+    switch (result.problem) {
+    case Problem::NotThere:
+        if (result.file == File::Film)
+            return tr("the film is not there any more: %1").arg(path);
+        if (result.file == File::Translation)
+            return tr("the translation is not there any more: %1").arg(path);
+        if (result.file == File::OutputFolder)
+            return tr("the folder %1 is not there").arg(path);
+        break;
+    case Problem::NoSound:
+        return tr("the translation has no sound: %1").arg(path);
+    case Problem::WouldReplace:
+        return tr("the output would replace %1").arg(path);
+    case Problem::NoEncoder:
+        return m_request.codec == save::AudioCodec::Opus
+                   ? tr("this FFmpeg has no Opus encoder (libopus)")
+                   : tr("this FFmpeg has no AAC encoder");
+    case Problem::OutOfMemory:
+        return tr("out of memory");
+    case Problem::CannotEncode:
+        //: %1 is what FFmpeg said, in English.
+        return tr("cannot encode the sound: %1").arg(reason);
+    default:
+        break;
+    }
+
+    // Why, said alone or after what could not be done and a colon.
+    QString why;
+    switch (result.problem) {
+    case Problem::DiskFull:
+        why = tr("the disk is full");
+        break;
+    case Problem::QuotaUsedUp:
+        why = tr("the disk quota is used up");
+        break;
+    case Problem::PermissionDenied:
+        why = tr("permission denied");
+        break;
+    case Problem::ReadOnlyDisk:
+        why = tr("the disk is read-only");
+        break;
+    case Problem::NotThere:
+        why = tr("the file or folder is not there");
+        break;
+    case Problem::InputOutput:
+        why = tr("the disk could not be read or written (input/output error)");
+        break;
+    case Problem::CannotDecode:
+        why = tr("the file is damaged or in a form FFmpeg cannot decode");
+        break;
+    default:
+        why = reason;
+        break;
+    }
+    QString doing;
+    switch (result.file) {
+    case File::Film:
+        //: What could not be done, said before a colon and why; %1 is the file.
+        doing = tr("cannot read the film %1").arg(path);
+        break;
+    case File::Translation:
+        doing = tr("cannot read the translation %1").arg(path);
+        break;
+    case File::OutputFolder:
+        doing = tr("cannot write in the folder %1").arg(path);
+        break;
+    case File::Output:
+        doing = tr("cannot write %1").arg(path);
+        break;
+    case File::None:
+        break;
+    }
+    // A problem the library gave no parts for keeps its own English.
+    if (why.isEmpty())
+        return QString::fromStdString(result.error);
+    return doing.isEmpty() ? why : doing + QStringLiteral(": ") + why;
+}
+
 void SaveTogetherDialog::say(const QString &text, bool problem)
 {
     m_message->setText(text);
@@ -225,8 +309,7 @@ void SaveTogetherDialog::saveEnded()
         say(tr("Saved: %1").arg(QDir::toNativeSeparators(QString::fromStdString(m_request.output))),
             false);
     } else {
-        say(tr("The film could not be saved: %1.").arg(QString::fromStdString(m_result.error)),
-            true);
+        say(tr("The film could not be saved: %1.").arg(problemText(m_result)), true);
     }
     emit ended();
 }

@@ -44,6 +44,9 @@ private:
     void showProgress();
     void saveEnded();
     void say(const QString &text, bool problem);
+    // What stopped the save, in the viewer's language: each kind the library tells said
+    // here, and only FFmpeg's own words for an unusual one left as it gives them.
+    QString problemText(const save::SaveResult &result) const;
 
     save::SaveRequest m_request;
     std::shared_ptr<Shared> m_shared;

@@ -20,10 +20,11 @@ AudioTrackEncoder::AudioTrackEncoder(AudioCodec codec, AVFormatContext &output, 
     const AVCodec *encoder = avcodec_find_encoder_by_name(opus ? "libopus" : "aac");
     if (!encoder)
         throw ff::Failure(opus ? "this FFmpeg has no Opus encoder (libopus)"
-                               : "this FFmpeg has no AAC encoder");
+                               : "this FFmpeg has no AAC encoder",
+                          ff::Problem::NoEncoder);
     m_codec.reset(avcodec_alloc_context3(encoder));
     if (!m_codec)
-        throw ff::Failure("out of memory");
+        throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
     m_codec->sample_rate = kRate;
     av_channel_layout_default(&m_codec->ch_layout, kChannels);
     m_codec->sample_fmt = opus ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_FLTP;
@@ -32,11 +33,14 @@ AudioTrackEncoder::AudioTrackEncoder(AudioCodec codec, AVFormatContext &output, 
     if (output.oformat->flags & AVFMT_GLOBALHEADER)
         m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (const int status = avcodec_open2(m_codec.get(), encoder, nullptr); status < 0)
-        throw ff::Failure("cannot start the sound encoder: " + ff::plainError(status));
+        throw ff::Failure("cannot start the sound encoder: " + ff::plainError(status),
+                          ff::Problem::CannotEncode, ff::File::None, {}, ff::plainError(status));
 
     m_timing = encodedTiming(m_codec->initial_padding, kRate, opus);
-    if (avcodec_parameters_from_context(stream.codecpar, m_codec.get()) < 0)
-        throw ff::Failure("cannot describe the sound track");
+    if (const int status = avcodec_parameters_from_context(stream.codecpar, m_codec.get());
+        status < 0)
+        throw ff::Failure("cannot describe the sound track", ff::problemOf(status, ff::File::None),
+                          ff::File::None, {}, ff::plainError(status));
     stream.time_base = m_codec->time_base;
     stream.codecpar->initial_padding = static_cast<int>(m_timing.declaredPadding);
     if (opus && stream.codecpar->extradata_size >= kPreSkipAt + 2) {
@@ -73,7 +77,7 @@ void AudioTrackEncoder::encodeFrames(bool last)
         frame.sample_rate = kRate;
         av_channel_layout_copy(&frame.ch_layout, &m_codec->ch_layout);
         if (av_frame_get_buffer(&frame, 0) < 0)
-            throw ff::Failure("out of memory");
+            throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
         const float *from = m_pending.data() + used;
         if (m_codec->sample_fmt == AV_SAMPLE_FMT_FLT) {
             std::memcpy(frame.data[0], from, frames * kChannels * sizeof(float));
@@ -90,7 +94,9 @@ void AudioTrackEncoder::encodeFrames(bool last)
         const int status = avcodec_send_frame(m_codec.get(), &frame);
         av_frame_unref(&frame);
         if (status < 0)
-            throw ff::Failure("cannot encode the sound: " + ff::plainError(status));
+            throw ff::Failure("cannot encode the sound: " + ff::plainError(status),
+                              ff::Problem::CannotEncode, ff::File::None, {},
+                              ff::plainError(status));
         receive();
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(used));

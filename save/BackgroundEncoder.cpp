@@ -14,7 +14,7 @@ BackgroundEncoder::BackgroundEncoder(AudioCodec codec, AVFormatContext &output, 
     m_encoder = std::make_unique<AudioTrackEncoder>(codec, output, stream, [this](AVPacket &p) {
         ff::Packet copy(av_packet_clone(&p));
         if (!copy)
-            throw ff::Failure("out of memory");
+            throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
         const std::lock_guard lock(m_mutex);
         m_packets.push_back(std::move(copy));
     });
@@ -55,9 +55,15 @@ void BackgroundEncoder::run()
             m_encoder->push(block.data(),
                             static_cast<int64_t>(block.size() / AudioTrackEncoder::kChannels));
         }
+    } catch (const ff::Failure &) {
+        const std::lock_guard lock(m_mutex);
+        m_failure = std::current_exception();
+    } catch (const std::bad_alloc &) {
+        const std::lock_guard lock(m_mutex);
+        m_failure = std::make_exception_ptr(ff::Failure("out of memory", ff::Problem::OutOfMemory));
     } catch (const std::exception &failure) {
         const std::lock_guard lock(m_mutex);
-        m_failure = failure.what();
+        m_failure = std::make_exception_ptr(ff::Failure(failure.what()));
     }
     {
         const std::lock_guard lock(m_mutex);
@@ -93,8 +99,8 @@ void BackgroundEncoder::takePackets(const std::function<void(AVPacket &)> &write
     std::deque<ff::Packet> taken;
     {
         const std::lock_guard lock(m_mutex);
-        if (!m_failure.empty())
-            throw ff::Failure(m_failure);
+        if (m_failure)
+            std::rethrow_exception(m_failure);
         taken.swap(m_packets);
     }
     for (ff::Packet &packet : taken)

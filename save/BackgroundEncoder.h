@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -48,7 +49,8 @@ private:
     bool m_finishing = false;
     bool m_stopping = false;
     bool m_ended = false;
-    std::string m_failure;
+    // What stopped the encoder, thrown again on the caller's thread.
+    std::exception_ptr m_failure;
     std::thread m_thread;
 };
 

@@ -29,22 +29,64 @@ std::string plainError(int code)
     return text;
 }
 
-Input openInput(const std::string &path, const std::string &what, bool generateTimestamps)
+Problem problemOf(int code, File file)
 {
+    switch (code) {
+    case AVERROR(ENOSPC):
+        return Problem::DiskFull;
+    case AVERROR(EDQUOT):
+        return Problem::QuotaUsedUp;
+    case AVERROR(EACCES):
+    case AVERROR(EPERM):
+        return Problem::PermissionDenied;
+    case AVERROR(EROFS):
+        return Problem::ReadOnlyDisk;
+    case AVERROR(ENOENT):
+        return Problem::NotThere;
+    case AVERROR(EIO):
+        return Problem::InputOutput;
+    case AVERROR(ENOMEM):
+        return Problem::OutOfMemory;
+    case AVERROR_INVALIDDATA:
+    case AVERROR_DEMUXER_NOT_FOUND:
+    case AVERROR_DECODER_NOT_FOUND:
+        // Said of what is written, these are FFmpeg's own business.
+        return file == File::Film || file == File::Translation ? Problem::CannotDecode
+                                                               : Problem::Other;
+    default:
+        return Problem::Other;
+    }
+}
+
+Failure failed(const std::string &doing, int code, File file, const std::string &path)
+{
+    const Problem problem = problemOf(code, file);
+    return Failure(doing + ": " + plainError(code), problem, file, path,
+                   problem == Problem::Other ? plainError(code) : std::string());
+}
+
+std::string nameOf(File file)
+{
+    return file == File::Film ? "the film" : "the translation";
+}
+
+Input openInput(const std::string &path, File file, bool generateTimestamps)
+{
+    const std::string what = nameOf(file);
     AVFormatContext *opened = avformat_alloc_context();
     if (!opened)
-        throw Failure("out of memory");
+        throw Failure("out of memory", Problem::OutOfMemory);
     if (generateTimestamps)
         opened->flags |= AVFMT_FLAG_GENPTS;
     if (const int status = avformat_open_input(&opened, path.c_str(), nullptr, nullptr);
         status < 0) {
         if (status == AVERROR(ENOENT))
-            throw Failure(what + " is not there any more: " + path);
-        throw Failure("cannot read " + what + " " + path + ": " + plainError(status));
+            throw Failure(what + " is not there any more: " + path, Problem::NotThere, file, path);
+        throw failed("cannot read " + what + " " + path, status, file, path);
     }
     Input input(opened);
     if (const int status = avformat_find_stream_info(input.get(), nullptr); status < 0)
-        throw Failure("cannot read " + what + " " + path + ": " + plainError(status));
+        throw failed("cannot read " + what + " " + path, status, file, path);
     return input;
 }
 

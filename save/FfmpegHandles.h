@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "save/SaveResult.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -10,6 +12,7 @@ extern "C" {
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // What the saving code holds of FFmpeg, each freed the way FFmpeg frees it.
 namespace save::ff {
@@ -45,17 +48,38 @@ inline Frame newFrame()
     return Frame(av_frame_alloc());
 }
 
-// Something that stops the save, said plainly.
+using Problem = SaveResult::Problem;
+using File = SaveResult::File;
+
+// Something that stops the save: said plainly in English, and in the parts a window says
+// in its viewer's language.
 class Failure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Failure(const std::string &english, Problem problem = Problem::Other,
+                     File file = File::None, std::string path = {}, std::string reason = {})
+        : std::runtime_error(english), problem(problem), file(file), path(std::move(path)),
+          reason(std::move(reason))
+    {
+    }
+
+    Problem problem;
+    File file;
+    std::string path;
+    std::string reason;
 };
 
 // FFmpeg's error code as a person would say it.
 std::string plainError(int code);
+// The kind of problem FFmpeg's error code tells, reading or writing `file`.
+Problem problemOf(int code, File file);
+// "`doing`: the reason", the kind told by FFmpeg's code, about `file` at `path`.
+Failure failed(const std::string &doing, int code, File file, const std::string &path);
 
-// Opens a file to read; throws Failure naming `what` ("the film") when it cannot.
-Input openInput(const std::string &path, const std::string &what, bool generateTimestamps);
+// "the film" or "the translation", as the English says a file that is read.
+std::string nameOf(File file);
+
+// Opens a file to read; throws Failure naming it when it cannot.
+Input openInput(const std::string &path, File file, bool generateTimestamps);
 
 // Seconds of the player's 0: the file's first time stamp.
 double startSeconds(const AVFormatContext &file);

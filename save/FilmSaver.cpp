@@ -158,24 +158,27 @@ void Saver::check()
     m_language = *language;
     for (const std::string *source : {&m_request.film, &m_request.translation}) {
         if (samePath(*source, m_request.output))
-            throw ff::Failure("the output would replace " + *source);
+            throw ff::Failure("the output would replace " + *source, ff::Problem::WouldReplace,
+                              source == &m_request.film ? ff::File::Film : ff::File::Translation,
+                              *source);
     }
     const std::string folder = folderOf(m_request.output);
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
-        throw ff::Failure("the folder " + folder + " is not there");
+        throw ff::Failure("the folder " + folder + " is not there", ff::Problem::NotThere,
+                          ff::File::OutputFolder, folder);
 }
 
 void Saver::openFilm()
 {
-    m_film = ff::openInput(m_request.film, "the film", true);
+    m_film = ff::openInput(m_request.film, ff::File::Film, true);
     m_filmStart = ff::startSeconds(*m_film);
     if (m_film->duration != AV_NOPTS_VALUE && m_film->duration > 0)
         m_filmDuration = static_cast<double>(m_film->duration) / AV_TIME_BASE;
     m_filmSound = filmSoundOf(*m_film);
     if (m_filmSound >= 0)
         m_filmDecoder = std::make_unique<SoundDecoder>(*m_film->streams[m_filmSound], m_filmStart,
-                                                       "the film", kRate, 1.0);
+                                                       ff::File::Film, m_request.film, kRate, 1.0);
 }
 
 void Saver::decideTranslation()
@@ -183,12 +186,13 @@ void Saver::decideTranslation()
     const double pace = std::max(m_request.map.speed(), 1.0);
     m_translation = std::make_unique<TranslationReader>(m_request.translation, kRate, pace);
 
-    m_translationCopy = ff::openInput(m_request.translation, "the translation", false);
+    m_translationCopy = ff::openInput(m_request.translation, ff::File::Translation, false);
     m_translationStart = ff::startSeconds(*m_translationCopy);
     m_translationCopyStream =
         av_find_best_stream(m_translationCopy.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (m_translationCopyStream < 0)
-        throw ff::Failure("the translation has no sound: " + m_request.translation);
+        throw ff::Failure("the translation has no sound: " + m_request.translation,
+                          ff::Problem::NoSound, ff::File::Translation, m_request.translation);
     const AVStream &stream = *m_translationCopy->streams[m_translationCopyStream];
     for (unsigned i = 0; i < m_translationCopy->nb_streams; ++i) {
         if (static_cast<int>(i) != m_translationCopyStream)
@@ -234,9 +238,14 @@ void Saver::decideTranslation()
 void Saver::openOutput()
 {
     AVFormatContext *made = nullptr;
-    if (avformat_alloc_output_context2(&made, nullptr, "matroska", m_temporary.c_str()) < 0 ||
-        !made)
-        throw ff::Failure("cannot set up the Matroska writer");
+    const int status =
+        avformat_alloc_output_context2(&made, nullptr, "matroska", m_temporary.c_str());
+    if (status < 0 || !made)
+        throw ff::Failure("cannot set up the Matroska writer",
+                          status < 0 ? ff::problemOf(status, ff::File::Output)
+                                     : ff::Problem::OutOfMemory,
+                          ff::File::Output, m_request.output,
+                          status < 0 ? ff::plainError(status) : std::string());
     m_output.reset(made);
     // Every time stamp written is placed here, none before 0 but an encoder's own dropped
     // start, which the container states; the muxer must not move the tracks to suit it.
@@ -262,13 +271,15 @@ void Saver::openOutput()
     for (const PlannedTrack &planned : planTracks(tracks, m_language)) {
         AVStream *out = avformat_new_stream(m_output.get(), nullptr);
         if (!out)
-            throw ff::Failure("out of memory");
+            throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
         const int index = out->index;
         switch (planned.source) {
         case PlannedTrack::Source::CopiedFromFilm: {
             const AVStream &in = *m_film->streams[planned.filmIndex];
-            if (avcodec_parameters_copy(out->codecpar, in.codecpar) < 0)
-                throw ff::Failure("cannot copy a track of the film");
+            if (const int status = avcodec_parameters_copy(out->codecpar, in.codecpar); status < 0)
+                throw ff::Failure("cannot copy a track of the film",
+                                  ff::problemOf(status, ff::File::Output), ff::File::Output,
+                                  m_request.output, ff::plainError(status));
             out->codecpar->codec_tag = 0;
             out->time_base = in.time_base;
             out->disposition = in.disposition;
@@ -285,8 +296,11 @@ void Saver::openOutput()
             m_translationStream = index;
             if (m_copyTranslation) {
                 const AVStream &in = *m_translationCopy->streams[m_translationCopyStream];
-                if (avcodec_parameters_copy(out->codecpar, in.codecpar) < 0)
-                    throw ff::Failure("cannot copy the translation");
+                if (const int status = avcodec_parameters_copy(out->codecpar, in.codecpar);
+                    status < 0)
+                    throw ff::Failure("cannot copy the translation",
+                                      ff::problemOf(status, ff::File::Output), ff::File::Output,
+                                      m_request.output, ff::plainError(status));
                 out->codecpar->codec_tag = 0;
                 out->time_base = in.time_base;
             } else {
@@ -307,10 +321,11 @@ void Saver::openOutput()
 
     if (const int status = avio_open(&m_output->pb, m_temporary.c_str(), AVIO_FLAG_WRITE);
         status < 0)
-        throw ff::Failure("cannot write in the folder " + folderOf(m_request.output) + ": " +
-                          ff::plainError(status));
+        throw ff::failed("cannot write in the folder " + folderOf(m_request.output), status,
+                         ff::File::OutputFolder, folderOf(m_request.output));
     if (const int status = avformat_write_header(m_output.get(), nullptr); status < 0)
-        throw ff::Failure("cannot write " + m_request.output + ": " + ff::plainError(status));
+        throw ff::failed("cannot write " + m_request.output, status, ff::File::Output,
+                         m_request.output);
 }
 
 void Saver::write(AVPacket &packet, int outputIndex, AVRational from)
@@ -319,7 +334,8 @@ void Saver::write(AVPacket &packet, int outputIndex, AVRational from)
     av_packet_rescale_ts(&packet, from, m_output->streams[outputIndex]->time_base);
     packet.pos = -1;
     if (const int status = av_interleaved_write_frame(m_output.get(), &packet); status < 0)
-        throw ff::Failure("cannot write " + m_request.output + ": " + ff::plainError(status));
+        throw ff::failed("cannot write " + m_request.output, status, ff::File::Output,
+                         m_request.output);
 }
 
 void Saver::copyFilmPacket(AVPacket &packet)
@@ -356,8 +372,8 @@ void Saver::writeCopiedTranslation(double untilFilmSeconds)
                 return;
             }
             if (status < 0)
-                throw ff::Failure("cannot read the translation " + m_request.translation + ": " +
-                                  ff::plainError(status));
+                throw ff::failed("cannot read the translation " + m_request.translation, status,
+                                 ff::File::Translation, m_request.translation);
             if (m_nextTranslationPacket->stream_index != m_translationCopyStream) {
                 av_packet_unref(m_nextTranslationPacket.get());
                 continue;
@@ -383,7 +399,8 @@ void Saver::writeCopiedTranslation(double untilFilmSeconds)
         const int status = av_interleaved_write_frame(m_output.get(), &packet);
         av_packet_unref(&packet);
         if (status < 0)
-            throw ff::Failure("cannot write " + m_request.output + ": " + ff::plainError(status));
+            throw ff::failed("cannot write " + m_request.output, status, ff::File::Output,
+                             m_request.output);
     }
 }
 
@@ -468,8 +485,8 @@ SaveResult Saver::run()
         if (status == AVERROR_EOF)
             break;
         if (status < 0)
-            throw ff::Failure("cannot read the film " + m_request.film + ": " +
-                              ff::plainError(status));
+            throw ff::failed("cannot read the film " + m_request.film, status, ff::File::Film,
+                             m_request.film);
         const int index = packet->stream_index;
         if (index == m_filmSound)
             m_filmDecoder->decode(*packet);
@@ -512,19 +529,24 @@ SaveResult Saver::run()
     writeCopiedTranslation(m_filmEnd);
 
     if (const int status = av_write_trailer(m_output.get()); status < 0)
-        throw ff::Failure("cannot write " + m_request.output + ": " + ff::plainError(status));
+        throw ff::failed("cannot write " + m_request.output, status, ff::File::Output,
+                         m_request.output);
     const int pending = m_output->pb->error;
     const int closed = avio_closep(&m_output->pb);
     if (pending < 0 || closed < 0)
-        throw ff::Failure("cannot write " + m_request.output + ": " +
-                          ff::plainError(pending < 0 ? pending : closed));
+        throw ff::failed("cannot write " + m_request.output, pending < 0 ? pending : closed,
+                         ff::File::Output, m_request.output);
     if (!reportProgress(m_filmDuration)) {
         result.status = SaveResult::Status::Cancelled;
         return result;
     }
-    std::string why;
-    if (!moveIntoPlace(m_temporary, m_request.output, why))
-        throw ff::Failure("cannot give the saved file its name " + m_request.output + ": " + why);
+    if (std::error_code error; !moveIntoPlace(m_temporary, m_request.output, error)) {
+        const ff::Problem problem = ff::problemOf(AVERROR(error.value()), ff::File::Output);
+        throw ff::Failure("cannot give the saved file its name " + m_request.output + ": " +
+                              error.message(),
+                          problem, ff::File::Output, m_request.output,
+                          problem == ff::Problem::Other ? error.message() : std::string());
+    }
     result.status = SaveResult::Status::Done;
     result.seconds = m_filmEnd;
     return result;
@@ -542,9 +564,14 @@ SaveResult saveTogether(const SaveRequest &request, const SaveProgress &progress
     } catch (const ff::Failure &failure) {
         result.status = SaveResult::Status::Error;
         result.error = failure.what();
+        result.problem = failure.problem;
+        result.file = failure.file;
+        result.path = failure.path;
+        result.reason = failure.reason;
     } catch (const std::bad_alloc &) {
         result.status = SaveResult::Status::Error;
         result.error = "out of memory";
+        result.problem = SaveResult::Problem::OutOfMemory;
     }
     if (!result.done())
         discard(temporary);

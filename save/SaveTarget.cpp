@@ -14,15 +14,10 @@ std::string temporaryPathFor(const std::string &target)
     return hidden.string();
 }
 
-bool moveIntoPlace(const std::string &temporary, const std::string &target, std::string &why)
+bool moveIntoPlace(const std::string &temporary, const std::string &target, std::error_code &error)
 {
-    std::error_code error;
     std::filesystem::rename(temporary, target, error);
-    if (error) {
-        why = error.message();
-        return false;
-    }
-    return true;
+    return !error;
 }
 
 void discard(const std::string &temporary)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 namespace save {
 
@@ -10,8 +11,8 @@ namespace save {
 // leaves a partial file under that name (nor replaces a file that was there).
 std::string temporaryPathFor(const std::string &target);
 
-// Gives the written file the chosen name. False, with the reason, when it cannot.
-bool moveIntoPlace(const std::string &temporary, const std::string &target, std::string &why);
+// Gives the written file the chosen name. False, with the system's error, when it cannot.
+bool moveIntoPlace(const std::string &temporary, const std::string &target, std::error_code &error);
 // Removes what was written, if anything.
 void discard(const std::string &temporary);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace save {
 namespace {
@@ -14,23 +15,27 @@ int channelsKept(const AVCodecParameters &p)
 
 } // namespace
 
-SoundDecoder::SoundDecoder(const AVStream &stream, double fileStart, const std::string &what,
-                           int outputRate, double pace)
-    : m_timeBase(stream.time_base), m_fileStart(fileStart),
+SoundDecoder::SoundDecoder(const AVStream &stream, double fileStart, ff::File file,
+                           std::string path, int outputRate, double pace)
+    : m_file(file), m_path(std::move(path)), m_timeBase(stream.time_base), m_fileStart(fileStart),
       m_channels(channelsKept(*stream.codecpar)),
       m_timeline(std::max(stream.codecpar->sample_rate, 1), m_channels, outputRate, pace)
 {
+    const std::string what = ff::nameOf(m_file);
+    const auto cannotDecode = [&](const std::string &english) {
+        return ff::Failure(english, ff::Problem::CannotDecode, m_file, m_path);
+    };
     const AVCodec *codec = avcodec_find_decoder(stream.codecpar->codec_id);
     if (!codec)
-        throw ff::Failure("no decoder for the sound of " + what);
+        throw cannotDecode("no decoder for the sound of " + what);
     m_codec.reset(avcodec_alloc_context3(codec));
     if (!m_codec || avcodec_parameters_to_context(m_codec.get(), stream.codecpar) < 0)
-        throw ff::Failure("cannot set up the sound decoder for " + what);
+        throw cannotDecode("cannot set up the sound decoder for " + what);
     m_codec->pkt_timebase = stream.time_base;
     if (const int status = avcodec_open2(m_codec.get(), codec, nullptr); status < 0)
-        throw ff::Failure("cannot decode the sound of " + what + ": " + ff::plainError(status));
+        throw cannotDecode("cannot decode the sound of " + what + ": " + ff::plainError(status));
     if (m_codec->sample_rate <= 0 || m_codec->ch_layout.nb_channels <= 0)
-        throw ff::Failure("the sound of " + what + " has no sample rate or channels");
+        throw cannotDecode("the sound of " + what + " has no sample rate or channels");
 }
 
 void SoundDecoder::decode(const AVPacket &packet)
@@ -62,7 +67,8 @@ void SoundDecoder::receive()
                 static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
             if (status < 0 || swr_init(made) < 0) {
                 swr_free(&made);
-                throw ff::Failure("cannot convert the sound: " + ff::plainError(status));
+                throw ff::Failure("cannot convert the sound: " + ff::plainError(status),
+                                  ff::Problem::CannotDecode, m_file, m_path);
             }
             m_converter.reset(made);
         }

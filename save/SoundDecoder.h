@@ -13,9 +13,9 @@ namespace save {
 // own rate: the rate changes in the timeline's interpolation, by samples.
 class SoundDecoder {
 public:
-    // Throws ff::Failure naming `what` when the track cannot be decoded.
-    SoundDecoder(const AVStream &stream, double fileStart, const std::string &what, int outputRate,
-                 double pace);
+    // Throws ff::Failure naming `file` (at `path`) when the track cannot be decoded.
+    SoundDecoder(const AVStream &stream, double fileStart, ff::File file, std::string path,
+                 int outputRate, double pace);
 
     SoundTimeline &timeline() { return m_timeline; }
     const SoundTimeline &timeline() const { return m_timeline; }
@@ -29,6 +29,8 @@ public:
 private:
     void receive();
 
+    ff::File m_file;
+    std::string m_path;
     ff::Codec m_codec;
     ff::Resampler m_converter;
     ff::Frame m_frame = ff::newFrame();

@@ -11,17 +11,18 @@ TranslationReader::TranslationReader(const std::string &path, int outputRate, do
 
 void TranslationReader::open()
 {
-    m_input = ff::openInput(m_path, "the translation", false);
+    m_input = ff::openInput(m_path, ff::File::Translation, false);
     m_stream = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (m_stream < 0)
-        throw ff::Failure("the translation has no sound: " + m_path);
+        throw ff::Failure("the translation has no sound: " + m_path, ff::Problem::NoSound,
+                          ff::File::Translation, m_path);
     for (unsigned i = 0; i < m_input->nb_streams; ++i) {
         if (static_cast<int>(i) != m_stream)
             m_input->streams[i]->discard = AVDISCARD_ALL;
     }
     m_decoder =
         std::make_unique<SoundDecoder>(*m_input->streams[m_stream], ff::startSeconds(*m_input),
-                                       "the translation", m_outputRate, m_pace);
+                                       ff::File::Translation, m_path, m_outputRate, m_pace);
 }
 
 const SoundTimeline &TranslationReader::readyFor(double seconds)
@@ -36,8 +37,8 @@ const SoundTimeline &TranslationReader::readyFor(double seconds)
             break;
         }
         if (status < 0)
-            throw ff::Failure("cannot read the translation " + m_path + ": " +
-                              ff::plainError(status));
+            throw ff::failed("cannot read the translation " + m_path, status, ff::File::Translation,
+                             m_path);
         if (m_packet->stream_index == m_stream)
             m_decoder->decode(*m_packet);
         av_packet_unref(m_packet.get());

@@ -389,6 +389,88 @@
         <source>The film could not be saved: %1.</source>
         <translation>Не удалось сохранить фильм: %1.</translation>
     </message>
+    <message>
+        <source>the film is not there any more: %1</source>
+        <translation>файла фильма больше нет: %1</translation>
+    </message>
+    <message>
+        <source>the translation is not there any more: %1</source>
+        <translation>файла перевода больше нет: %1</translation>
+    </message>
+    <message>
+        <source>the folder %1 is not there</source>
+        <translation>папка %1 не найдена</translation>
+    </message>
+    <message>
+        <source>the translation has no sound: %1</source>
+        <translation>в переводе нет звука: %1</translation>
+    </message>
+    <message>
+        <source>the output would replace %1</source>
+        <translation>новый файл заменил бы %1</translation>
+    </message>
+    <message>
+        <source>this FFmpeg has no Opus encoder (libopus)</source>
+        <translation>в этом FFmpeg нет кодировщика Opus (libopus)</translation>
+    </message>
+    <message>
+        <source>this FFmpeg has no AAC encoder</source>
+        <translation>в этом FFmpeg нет кодировщика AAC</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>не хватило памяти</translation>
+    </message>
+    <message>
+        <source>cannot encode the sound: %1</source>
+        <extracomment>%1 is what FFmpeg said, in English.</extracomment>
+        <translation>не удаётся закодировать звук: %1</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>диск заполнен</translation>
+    </message>
+    <message>
+        <source>the disk quota is used up</source>
+        <translation>квота на диске исчерпана</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>нет прав доступа</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>диск доступен только для чтения</translation>
+    </message>
+    <message>
+        <source>the file or folder is not there</source>
+        <translation>файл или папка не найдены</translation>
+    </message>
+    <message>
+        <source>the disk could not be read or written (input/output error)</source>
+        <translation>не удалось прочитать или записать данные на диске (ошибка ввода-вывода)</translation>
+    </message>
+    <message>
+        <source>the file is damaged or in a form FFmpeg cannot decode</source>
+        <translation>файл повреждён или в формате, который FFmpeg не может декодировать</translation>
+    </message>
+    <message>
+        <source>cannot read the film %1</source>
+        <extracomment>What could not be done, said before a colon and why; %1 is the file.</extracomment>
+        <translation>не удаётся прочитать фильм %1</translation>
+    </message>
+    <message>
+        <source>cannot read the translation %1</source>
+        <translation>не удаётся прочитать перевод %1</translation>
+    </message>
+    <message>
+        <source>cannot write in the folder %1</source>
+        <translation>не удаётся записать в папку %1</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>не удаётся записать %1</translation>
+    </message>
 </context>
 <context>
     <name>ScreenSaverWiring</name>

@@ -353,21 +353,38 @@ private slots:
         QTest::addColumn<QString>("output");
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<QString>("said");
-        QTest::newRow("cancelled") << path("cancelled/out.mkv") << true << "";
+        // What a window is told: the kind of problem, the file and where it is.
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<int>("file");
+        QTest::addColumn<QString>("concerns");
+        using Problem = save::SaveResult::Problem;
+        using File = save::SaveResult::File;
+        QTest::newRow("cancelled") << path("cancelled/out.mkv") << true << "" << int(Problem::Other)
+                                   << int(File::None) << "";
         // Root writes in any folder whose mode forbids it, but not in the kernel's.
         const QString unwritable =
             geteuid() == 0 ? QStringLiteral("/sys/out.mkv") : path("locked/out.mkv");
-        QTest::newRow("unwritable folder") << unwritable << false << "permission denied";
-        QTest::newRow("no such folder") << path("nowhere/out.mkv") << false << "is not there";
-        QTest::newRow("over the film") << path("film.mkv") << false << "would replace";
+        QTest::newRow("unwritable folder")
+            << unwritable << false << "permission denied" << int(Problem::PermissionDenied)
+            << int(File::OutputFolder) << QFileInfo(unwritable).path();
+        QTest::newRow("no such folder")
+            << path("nowhere/out.mkv") << false << "is not there" << int(Problem::NotThere)
+            << int(File::OutputFolder) << path("nowhere");
+        QTest::newRow("over the film")
+            << path("film.mkv") << false << "would replace" << int(Problem::WouldReplace)
+            << int(File::Film) << path("film.mkv");
         QTest::newRow("a film that is gone")
-            << path("cancelled/gone.mkv") << false << "is not there any more";
+            << path("cancelled/gone.mkv") << false << "is not there any more"
+            << int(Problem::NotThere) << int(File::Film) << path("gone.mkv");
     }
     void aSaveThatDoesNotEndLeavesNothing()
     {
         QFETCH(QString, output);
         QFETCH(bool, cancel);
         QFETCH(QString, said);
+        QFETCH(int, problem);
+        QFETCH(int, file);
+        QFETCH(QString, concerns);
         QDir(folder.path()).mkpath("cancelled");
         QDir(folder.path()).mkpath("locked");
         QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
@@ -390,6 +407,11 @@ private slots:
         } else {
             QCOMPARE(result.status, save::SaveResult::Status::Error);
             QVERIFY2(QString::fromStdString(result.error).contains(said), result.error.c_str());
+            QCOMPARE(int(result.problem), problem);
+            QCOMPARE(int(result.file), file);
+            QCOMPARE(QString::fromStdString(result.path), concerns);
+            // FFmpeg's own words are kept only for a problem of no kind told.
+            QVERIFY(result.reason.empty());
         }
         const QFileInfo target(output);
         if (output != path("film.mkv")) {

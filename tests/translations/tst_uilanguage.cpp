@@ -11,11 +11,13 @@
 #include "tests/app/ScriptedFileDialog.h"
 #include "tests/support/fake/FakePlayer.h"
 #include "tests/support/gl/KeepGlDriverLoaded.h"
+#include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
 #include "translations/UiLanguage.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +25,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +34,7 @@
 #include <QToolButton>
 #include <clocale>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -393,6 +398,61 @@ private slots:
         QVERIFY2(astray.isEmpty(), qPrintable(astray.join(u'\n')));
     }
 
+    // A save that cannot be done is told in the viewer's language; only the path is the
+    // viewer's own.
+    void saveProblemsAreSaidInTheViewersLanguage_data()
+    {
+        QTest::addColumn<bool>("filmThere");
+        QTest::addColumn<bool>("folderWritable");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("russian");
+        QTest::newRow("unwritable folder")
+            << true << false
+            << "The film could not be saved: cannot write in the folder %1: permission denied."
+            << QString::fromUtf8(
+                   "Не удалось сохранить фильм: не удаётся записать в папку %1: нет прав доступа.");
+        QTest::newRow("missing film")
+            << false << true << "The film could not be saved: the film is not there any more: %1."
+            << QString::fromUtf8("Не удалось сохранить фильм: файла фильма больше нет: %1.");
+    }
+
+    void saveProblemsAreSaidInTheViewersLanguage()
+    {
+        QFETCH(bool, filmThere);
+        QFETCH(bool, folderWritable);
+        QFETCH(QString, english);
+        QFETCH(QString, russian);
+        VOXTANDEM_REQUIRE(media.isUsable(), "ffmpeg is missing");
+        const QString film =
+            filmThere ? media.create(TestMedia::Kind::H264Film, 2.0) : media.missingPath();
+        const QString translation = media.create(TestMedia::Kind::Wav, 2.0);
+        QVERIFY2(!film.isEmpty() && !translation.isEmpty(), qPrintable(media.lastError()));
+        QTemporaryDir folder;
+        QString where = folder.path();
+        if (!folderWritable) {
+            // Root writes in any folder whose mode forbids it, but not in the kernel's.
+            where = folder.filePath(QStringLiteral("locked"));
+            if (::geteuid() == 0)
+                where = QStringLiteral("/sys");
+            else
+                QVERIFY(QDir().mkdir(where, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        save::SaveRequest pair;
+        pair.film = film.toStdString();
+        pair.translation = translation.toStdString();
+        pair.output = (where + QStringLiteral("/film with translation.mkv")).toStdString();
+        SaveTogetherDialog dialog(pair);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QSignalSpy ended(&dialog, &SaveTogetherDialog::ended);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnSave")),
+                          Qt::LeftButton);
+        QVERIFY(ended.wait(30000));
+        const QString said = dialog.findChild<QLabel *>(QStringLiteral("saveMessage"))->text();
+        const QString path = QDir::toNativeSeparators(filmThere ? where : film);
+        expectSaidInTheViewersLanguage(said, path, english, russian);
+    }
+
     // The real players at the sizes the window gives them, with a file they cannot play,
     // the longest times and the sound-output notice in their controls.
     void everyTextFitsThePlayers_data()
@@ -445,6 +505,19 @@ private:
         return form;
     }
 
+    // `said` is the row's sentence about `path` in the language expected; in Russian no word
+    // of the libraries' English is left beside the path.
+    void expectSaidInTheViewersLanguage(const QString &said, const QString &path,
+                                        const QString &english, const QString &russian) const
+    {
+        const bool inRussian = expected == QLatin1String("ru");
+        QCOMPARE(said, (inRussian ? russian : english).arg(path));
+        if (inRussian)
+            QVERIFY2(!QString(said).remove(path).contains(
+                         QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                     qPrintable(said));
+    }
+
     static void tickDisplay(Form1 &form)
     {
         auto *timer1 = form.findChild<QTimer *>(QStringLiteral("Timer1"));
@@ -457,6 +530,7 @@ private:
     QStringList log;
     FakePlayer *movie = nullptr;
     FakePlayer *translation = nullptr;
+    TestMedia media;
 };
 
 int main(int argc, char *argv[])
