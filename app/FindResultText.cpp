@@ -4,8 +4,58 @@
 #include "app/PositionText.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocale>
 #include <cmath>
+
+namespace {
+
+// The finder's English in the viewer's language: each kind of problem said here, and only
+// FFmpeg's own words for an unusual one left as it gives them.
+QString problemText(const finder::FindResult &result)
+{
+    using Problem = finder::FindResult::Problem;
+    const QString path = QDir::toNativeSeparators(QString::fromStdString(result.path));
+    const char *text = nullptr;
+    switch (result.problem) {
+    case Problem::NotThere:
+        text = QT_TRANSLATE_NOOP("FindOffsetDialog",
+                                 "The sound could not be read: %1: No such file or directory");
+        break;
+    case Problem::PermissionDenied:
+        text = QT_TRANSLATE_NOOP("FindOffsetDialog",
+                                 "The sound could not be read: %1: Permission denied");
+        break;
+    case Problem::InputOutput:
+        text = QT_TRANSLATE_NOOP("FindOffsetDialog",
+                                 "The sound could not be read: %1: Input/output error");
+        break;
+    case Problem::NoSoundTrack:
+        text = QT_TRANSLATE_NOOP("FindOffsetDialog",
+                                 "The sound could not be read: %1: no sound track");
+        break;
+    case Problem::CannotDecode:
+        text = QT_TRANSLATE_NOOP(
+            "FindOffsetDialog",
+            "The sound could not be read: %1: the file is damaged or in a form FFmpeg cannot "
+            "decode");
+        break;
+    case Problem::Other:
+        break;
+    }
+    if (text && !path.isEmpty())
+        return QCoreApplication::translate("FindOffsetDialog", text).arg(path);
+    if (!path.isEmpty() && !result.reason.empty())
+        //: %1 is the file, %2 what FFmpeg said, in English.
+        return QCoreApplication::translate("FindOffsetDialog",
+                                           "The sound could not be read: %1: %2")
+            .arg(path, QString::fromStdString(result.reason));
+    //: %1 is what the decoder said, in English.
+    return QCoreApplication::translate("FindOffsetDialog", "The sound could not be read: %1")
+        .arg(QString::fromStdString(result.error));
+}
+
+} // namespace
 
 QString findResultText(const finder::FindResult &result)
 {
@@ -19,9 +69,7 @@ QString findResultText(const finder::FindResult &result)
     case finder::FindResult::Status::Cancelled:
         return QCoreApplication::translate("FindOffsetDialog", "Cancelled.");
     case finder::FindResult::Status::Error:
-        //: %1 is what the decoder said, in English.
-        return QCoreApplication::translate("FindOffsetDialog", "The sound could not be read: %1")
-            .arg(QString::fromStdString(result.error));
+        return problemText(result);
     }
     QString text =
         QCoreApplication::translate("FindOffsetDialog", "Offset: %1 s (translation minus movie)")

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace finder {
@@ -13,10 +15,32 @@ namespace finder {
 // effects and voices that a film and its translation share, and cheap to correlate.
 inline constexpr int kAnalysisRate = 8000;
 
-// A file that cannot be read, has no sound or fails to decode.
+// Why a file's sound could not be read, in kinds a window can say in its viewer's own
+// language.
+enum class ReadProblem {
+    Other, // FFmpeg's own words in the error's reason, when it gave any
+    NotThere,
+    PermissionDenied,
+    InputOutput,
+    NoSoundTrack,
+    CannotDecode,
+};
+
+// A file that cannot be read, has no sound or fails to decode: said plainly in English, and
+// in the parts a window says in its viewer's language.
 class AudioError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit AudioError(const std::string &english, ReadProblem problem = ReadProblem::Other,
+                        std::string path = {}, std::string reason = {})
+        : std::runtime_error(english), problem(problem), path(std::move(path)),
+          reason(std::move(reason))
+    {
+    }
+
+    ReadProblem problem;
+    // The file, when known.
+    std::string path;
+    std::string reason;
 };
 
 // A sound track read at kAnalysisRate from any point, in the player's own time line

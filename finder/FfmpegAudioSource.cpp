@@ -33,6 +33,38 @@ std::string errorText(int code)
     return text;
 }
 
+ReadProblem problemOf(int code)
+{
+    switch (code) {
+    case AVERROR(ENOENT):
+        return ReadProblem::NotThere;
+    case AVERROR(EACCES):
+    case AVERROR(EPERM):
+        return ReadProblem::PermissionDenied;
+    case AVERROR(EIO):
+        return ReadProblem::InputOutput;
+    case AVERROR_INVALIDDATA:
+    case AVERROR_DEMUXER_NOT_FOUND:
+    case AVERROR_DECODER_NOT_FOUND:
+        return ReadProblem::CannotDecode;
+    default:
+        return ReadProblem::Other;
+    }
+}
+
+// `english` then FFmpeg's words for its code, of the kind the code tells, about `path`.
+AudioError failed(const std::string &english, int code, const std::string &path)
+{
+    const ReadProblem problem = problemOf(code);
+    return AudioError(english + errorText(code), problem, path,
+                      problem == ReadProblem::Other ? errorText(code) : std::string());
+}
+
+AudioError cannotDecode(const std::string &english, const std::string &path)
+{
+    return AudioError(english, ReadProblem::CannotDecode, path);
+}
+
 struct FormatCloser {
     void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
 };
@@ -57,6 +89,7 @@ struct FfmpegAudioSource::Decoder {
     std::unique_ptr<SwrContext, ResamplerCloser> resampler;
     std::unique_ptr<AVPacket, PacketCloser> packet{av_packet_alloc()};
     std::unique_ptr<AVFrame, FrameCloser> frame{av_frame_alloc()};
+    std::string path;
     AVStream *stream = nullptr;
     double startTime = 0.0; // the file's first time stamp: a player's 0
     double duration = 0.0;
@@ -73,7 +106,7 @@ struct FfmpegAudioSource::Decoder {
             status = av_opt_set_int(context, "filter_size", filterSize, 0);
         if (status < 0 || swr_init(context) < 0) {
             swr_free(&context);
-            throw AudioError("cannot convert the sound: " + errorText(status));
+            throw cannotDecode("cannot convert the sound: " + errorText(status), path);
         }
         resampler.reset(context);
     }
@@ -90,9 +123,10 @@ std::unique_ptr<FfmpegAudioSource::Decoder> openDecoder(const std::string &path)
 {
     auto decoder = std::make_unique<FfmpegAudioSource::Decoder>();
     FfmpegAudioSource::Decoder &d = *decoder;
+    d.path = path;
     AVFormatContext *opened = nullptr;
     if (const int status = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); status < 0)
-        throw AudioError(path + ": " + errorText(status));
+        throw failed(path + ": ", status, path);
     d.format.reset(opened);
 
     auto hasUsableSound = [&] {
@@ -108,12 +142,15 @@ std::unique_ptr<FfmpegAudioSource::Decoder> openDecoder(const std::string &path)
     // decode a picture, so it is done only for those that do not (MPEG program streams).
     if (!hasUsableSound()) {
         if (const int status = avformat_find_stream_info(d.format.get(), nullptr); status < 0)
-            throw AudioError(path + ": " + errorText(status));
+            throw failed(path + ": ", status, path);
     }
     const AVCodec *codec = nullptr;
     const int index = av_find_best_stream(d.format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (index < 0 || !codec)
-        throw AudioError(path + ": no sound track");
+        throw AudioError(path + ": no sound track",
+                         index == AVERROR_DECODER_NOT_FOUND ? ReadProblem::CannotDecode
+                                                            : ReadProblem::NoSoundTrack,
+                         path);
     d.stream = d.format->streams[index];
     for (unsigned i = 0; i < d.format->nb_streams; ++i) {
         if (static_cast<int>(i) != index)
@@ -122,12 +159,12 @@ std::unique_ptr<FfmpegAudioSource::Decoder> openDecoder(const std::string &path)
 
     d.codec.reset(avcodec_alloc_context3(codec));
     if (!d.codec || avcodec_parameters_to_context(d.codec.get(), d.stream->codecpar) < 0)
-        throw AudioError(path + ": cannot set up the sound decoder");
+        throw cannotDecode(path + ": cannot set up the sound decoder", path);
     d.codec->pkt_timebase = d.stream->time_base;
     if (const int status = avcodec_open2(d.codec.get(), codec, nullptr); status < 0)
-        throw AudioError(path + ": " + errorText(status));
+        throw cannotDecode(path + ": " + errorText(status), path);
     if (d.codec->sample_rate <= 0 || d.codec->ch_layout.nb_channels <= 0)
-        throw AudioError(path + ": the sound track has no sample rate or channels");
+        throw cannotDecode(path + ": the sound track has no sample rate or channels", path);
 
     if (d.format->start_time != AV_NOPTS_VALUE)
         d.startTime = static_cast<double>(d.format->start_time) / AV_TIME_BASE;
@@ -183,7 +220,7 @@ template <typename Take> void decodeFrom(FfmpegAudioSource::Decoder &d, double s
                 draining = true;
                 avcodec_send_packet(d.codec.get(), nullptr);
             } else if (status < 0) {
-                throw AudioError("cannot read the sound: " + errorText(status));
+                throw failed("cannot read the sound: ", status, d.path);
             } else {
                 const bool ours = d.packet->stream_index == d.stream->index;
                 // A damaged packet is skipped: the rest of the track still serves.

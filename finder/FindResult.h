@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "finder/AudioSource.h"
 #include "offsetmap/OffsetMap.h"
 
 #include <string>
@@ -11,6 +12,7 @@ namespace finder {
 // position + offset, both in seconds.
 struct FindResult {
     enum class Status { Match, NoMatch, Error, Cancelled };
+    using Problem = ReadProblem;
 
     Status status = Status::NoMatch;
     // Translation position minus speed times film position: what Remember stores.
@@ -23,8 +25,12 @@ struct FindResult {
     OffsetMap map;
     // 0..1: the share of the compared stretches across the film that agree on this line.
     double confidence = 0.0;
-    // Why it failed, for Status::Error.
+    // Why it failed, for Status::Error, said plainly in English: what the command line prints.
     std::string error;
+    // The same, for Status::Error, in parts: the file is the one at `path`, when known.
+    Problem problem = Problem::Other;
+    std::string path;
+    std::string reason;
 
     bool found() const { return status == Status::Match; }
 };

@@ -5,6 +5,20 @@
 #include "finder/Search.h"
 
 namespace finder {
+namespace {
+
+FindResult failed(const AudioError &error)
+{
+    FindResult result;
+    result.status = FindResult::Status::Error;
+    result.error = error.what();
+    result.problem = error.problem;
+    result.path = error.path;
+    result.reason = error.reason;
+    return result;
+}
+
+} // namespace
 
 FindResult findOffset(AudioSource &film, AudioSource &translation, const FindOptions &options,
                       const Progress &progress)
@@ -16,10 +30,7 @@ FindResult findOffset(AudioSource &film, AudioSource &translation, const FindOpt
         result.status = FindResult::Status::Cancelled;
         return result;
     } catch (const AudioError &error) {
-        FindResult result;
-        result.status = FindResult::Status::Error;
-        result.error = error.what();
-        return result;
+        return failed(error);
     }
 }
 
@@ -31,10 +42,7 @@ FindResult findOffset(const std::string &filmPath, const std::string &translatio
         FfmpegAudioSource translation(translationPath);
         return findOffset(film, translation, options, progress);
     } catch (const AudioError &error) {
-        FindResult result;
-        result.status = FindResult::Status::Error;
-        result.error = error.what();
-        return result;
+        return failed(error);
     }
 }
 

@@ -94,6 +94,31 @@
         <source>%1  offset %2</source>
         <translation>%1  смещение %2</translation>
     </message>
+    <message>
+        <source>The sound could not be read: %1: No such file or directory</source>
+        <translation>Не удалось прочитать звук: файл %1 не найден</translation>
+    </message>
+    <message>
+        <source>The sound could not be read: %1: Permission denied</source>
+        <translation>Не удалось прочитать звук: нет прав на чтение %1</translation>
+    </message>
+    <message>
+        <source>The sound could not be read: %1: Input/output error</source>
+        <translation>Не удалось прочитать звук: ошибка ввода-вывода при чтении %1</translation>
+    </message>
+    <message>
+        <source>The sound could not be read: %1: no sound track</source>
+        <translation>Не удалось прочитать звук: в %1 нет звуковой дорожки</translation>
+    </message>
+    <message>
+        <source>The sound could not be read: %1: the file is damaged or in a form FFmpeg cannot decode</source>
+        <translation>Не удалось прочитать звук: файл %1 повреждён или в формате, который FFmpeg не может декодировать</translation>
+    </message>
+    <message>
+        <source>The sound could not be read: %1: %2</source>
+        <extracomment>%1 is the file, %2 what FFmpeg said, in English.</extracomment>
+        <translation>Не удалось прочитать звук: %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>Form1</name>

@@ -144,13 +144,19 @@ private slots:
     void unusableFilesAreErrors_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("film without sound") << int(TestMedia::Kind::SilentFilm);
-        QTest::newRow("not a media file") << int(TestMedia::Kind::NotMedia);
-        QTest::newRow("missing file") << -1;
+        // What a window is told.
+        QTest::addColumn<int>("problem");
+        using Problem = finder::FindResult::Problem;
+        QTest::newRow("film without sound")
+            << int(TestMedia::Kind::SilentFilm) << int(Problem::NoSoundTrack);
+        QTest::newRow("not a media file")
+            << int(TestMedia::Kind::NotMedia) << int(Problem::CannotDecode);
+        QTest::newRow("missing file") << -1 << int(Problem::NotThere);
     }
     void unusableFilesAreErrors()
     {
         QFETCH(int, kind);
+        QFETCH(int, problem);
         const QString path =
             kind < 0 ? media.missingPath() : media.create(static_cast<TestMedia::Kind>(kind), 3.0);
         QVERIFY2(!path.isEmpty(), qPrintable(media.lastError()));
@@ -158,9 +164,13 @@ private slots:
             finder::findOffset(path.toStdString(), filmPath.toStdString());
         QCOMPARE(asFilm.status, finder::FindResult::Status::Error);
         QVERIFY(!asFilm.error.empty());
+        QCOMPARE(int(asFilm.problem), problem);
+        QCOMPARE(QString::fromStdString(asFilm.path), path);
         const finder::FindResult asTranslation =
             finder::findOffset(filmPath.toStdString(), path.toStdString());
         QCOMPARE(asTranslation.status, finder::FindResult::Status::Error);
+        QCOMPARE(int(asTranslation.problem), problem);
+        QCOMPARE(QString::fromStdString(asTranslation.path), path);
     }
 
 private:

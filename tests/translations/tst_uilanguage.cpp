@@ -24,6 +24,7 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -451,6 +452,39 @@ private slots:
         const QString said = dialog.findChild<QLabel *>(QStringLiteral("saveMessage"))->text();
         const QString path = QDir::toNativeSeparators(filmThere ? where : film);
         expectSaidInTheViewersLanguage(said, path, english, russian);
+    }
+
+    // A search that cannot read a file is told in the viewer's language too.
+    void findProblemsAreSaidInTheViewersLanguage_data()
+    {
+        QTest::addColumn<bool>("filmThere");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("russian");
+        QTest::newRow("missing film")
+            << false << "The sound could not be read: %1: No such file or directory"
+            << QString::fromUtf8("Не удалось прочитать звук: файл %1 не найден");
+        QTest::newRow("a film without sound")
+            << true << "The sound could not be read: %1: no sound track"
+            << QString::fromUtf8("Не удалось прочитать звук: в %1 нет звуковой дорожки");
+    }
+
+    void findProblemsAreSaidInTheViewersLanguage()
+    {
+        QFETCH(bool, filmThere);
+        QFETCH(QString, english);
+        QFETCH(QString, russian);
+        VOXTANDEM_REQUIRE(media.isUsable(), "ffmpeg is missing");
+        const QString film =
+            filmThere ? media.create(TestMedia::Kind::SilentFilm, 2.0) : media.missingPath();
+        const QString translation = media.create(TestMedia::Kind::Wav, 2.0);
+        QVERIFY2(!film.isEmpty() && !translation.isEmpty(), qPrintable(media.lastError()));
+        FindOffsetDialog dialog(film, translation);
+        // The result is shown from the event loop once the search has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            dialog.findChild<QProgressBar *>(QStringLiteral("findProgress"))->isHidden(), 30000);
+        auto *message = dialog.findChild<QLabel *>(QStringLiteral("findMessage"));
+        expectSaidInTheViewersLanguage(message->text(), QDir::toNativeSeparators(film), english,
+                                       russian);
     }
 
     // The real players at the sizes the window gives them, with a file they cannot play,
