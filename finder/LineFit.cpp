@@ -64,11 +64,53 @@ bool leastSquares(const std::vector<MatchPoint> &points, const std::vector<bool>
     return true;
 }
 
+// A known speed: the offset that most points agree on, then the mean of theirs.
+LineFit fitOffset(const std::vector<MatchPoint> &points, double tolerance, double speed)
+{
+    LineFit fit;
+    Line best{speed, 0.0};
+    std::size_t bestCount = 0;
+    double bestSquares = 0.0;
+    for (const MatchPoint &p : points) {
+        const Line line{speed, p.translation - speed * p.film};
+        double squares = 0.0;
+        const std::size_t count = countInliers(points, line, tolerance, nullptr, &squares);
+        if (count > bestCount || (count == bestCount && squares < bestSquares)) {
+            best = line;
+            bestCount = count;
+            bestSquares = squares;
+        }
+    }
+    if (bestCount < 2)
+        return fit;
+    std::vector<bool> marks;
+    countInliers(points, best, tolerance, &marks, nullptr);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (marks[i])
+            sum += points[i].translation - speed * points[i].film;
+    }
+    Line mean{speed, sum / static_cast<double>(bestCount)};
+    std::vector<bool> meanMarks;
+    if (countInliers(points, mean, tolerance, &meanMarks, nullptr) < bestCount)
+        mean = best;
+    else
+        marks = std::move(meanMarks);
+    fit.valid = true;
+    fit.speed = speed;
+    fit.offset = mean.offset;
+    fit.inlierCount = static_cast<std::size_t>(std::count(marks.begin(), marks.end(), true));
+    fit.inliers = std::move(marks);
+    return fit;
+}
+
 } // namespace
 
 LineFit fitLine(const std::vector<MatchPoint> &points, double tolerance, double minSpeed,
                 double maxSpeed)
 {
+    if (minSpeed >= maxSpeed)
+        return fitOffset(points, tolerance, minSpeed);
     LineFit fit;
     Line best{1.0, 0.0};
     std::size_t bestCount = 0;

@@ -24,7 +24,9 @@ struct LineFit {
 // RANSAC over every pair of points, then least squares over the agreeing points: a few
 // stretches matched at a wrong place (a repeated tune, silence) cannot bend the line.
 // Speeds outside [minSpeed, maxSpeed] are not considered. When the points allow
-// speed 1 as well as the fitted speed, the speed is exactly 1.
+// speed 1 as well as the fitted speed, the speed is exactly 1. When minSpeed equals
+// maxSpeed the speed is known: the line has exactly that speed, and only its offset is
+// fitted.
 LineFit fitLine(const std::vector<MatchPoint> &points, double tolerance, double minSpeed,
                 double maxSpeed);
 

@@ -18,6 +18,10 @@ struct FindOptions {
     // the speed itself, so a track near one of these is found too.
     std::vector<double> speeds = {1.0,         25.0 / 24.0,   24.0 / 25.0,  25.0 / 23.976,
                                   23.976 / 25, 24.0 / 23.976, 23.976 / 24.0};
+    // How far, as a share, the fit across the film may take the speed beyond the slowest and
+    // the fastest of these. 0 when the speed is known (one speed above): the pair then runs
+    // at exactly that speed, and only the offsets and the cuts are found.
+    double speedLatitude = 0.01;
     // Film sound compared in the first pass against every place it may be heard.
     double searchSeconds = 60.0;
     // Stretches of film matched exactly across its whole length.

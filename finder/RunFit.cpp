@@ -99,7 +99,7 @@ RunFit fitRuns(const std::vector<RunPoint> &points, std::size_t runs, double spe
             sxx += dx * dx;
             sxy += dx * (points[i].point.translation - my[points[i].run]);
         }
-        if (sxx >= kMinSpread) {
+        if (sxx >= kMinSpread && minSpeed < maxSpeed) {
             const double slope = sxy / sxx;
             if (slope >= minSpeed && slope <= maxSpeed)
                 fit.speed = slope;

@@ -29,8 +29,8 @@ struct RunFit {
 // Starting from `speed`, each run's offset is its points' median and the speed the least
 // squares slope of the agreeing points about their runs' means, with the tolerance
 // narrowing from 20 ms to `tolerance`: every run's points measure the speed, none pulls
-// another's offset. Speeds outside [minSpeed, maxSpeed] are not taken. When the points
-// allow speed 1 as well, the speed is exactly 1.
+// another's offset. Speeds outside [minSpeed, maxSpeed] are not taken, so with the two
+// equal `speed` is kept. When the points allow speed 1 as well, the speed is exactly 1.
 RunFit fitRuns(const std::vector<RunPoint> &points, std::size_t runs, double speed,
                double tolerance, double minSpeed, double maxSpeed);
 

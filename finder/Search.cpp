@@ -30,8 +30,8 @@ FindResult Search::run()
         return result;
     const auto [slowest, fastest] =
         std::minmax_element(m_options.speeds.begin(), m_options.speeds.end());
-    m_minSpeed = *slowest * 0.99;
-    m_maxSpeed = *fastest * 1.01;
+    m_minSpeed = *slowest * (1.0 - m_options.speedLatitude);
+    m_maxSpeed = *fastest * (1.0 + m_options.speedLatitude);
     readTranslationAhead();
 
     // The first pass reports up to 0.55 of its own phase.

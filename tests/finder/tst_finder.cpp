@@ -22,13 +22,20 @@ private slots:
         QTest::addColumn<double>("speed");
         QTest::addColumn<double>("sharedGain");
         QTest::addColumn<double>("voiceGain");
-        QTest::newRow("translation starts later") << 7.25 << 1.0 << 1.0 << 0.0;
-        QTest::newRow("translation starts sooner") << -11.5 << 1.0 << 1.0 << 0.0;
+        // The one speed tried, and kept exactly: 0 when the finder measures it.
+        QTest::addColumn<double>("known");
+        QTest::newRow("translation starts later") << 7.25 << 1.0 << 1.0 << 0.0 << 0.0;
+        QTest::newRow("translation starts sooner") << -11.5 << 1.0 << 1.0 << 0.0 << 0.0;
         QTest::newRow("voice-over: soundtrack 18 dB down under a voice")
-            << 3.0 << 1.0 << 0.126 << 1.0;
-        QTest::newRow("PAL speed-up, 24 fps film") << 4.0 << 24.0 / 25.0 << 1.0 << 0.0;
-        QTest::newRow("PAL slow-down, 23.976 fps film") << -6.0 << 25.0 / 23.976 << 0.2 << 1.0;
-        QTest::newRow("speed near but not at a PAL ratio") << 2.0 << 0.9603 << 1.0 << 0.0;
+            << 3.0 << 1.0 << 0.126 << 1.0 << 0.0;
+        QTest::newRow("PAL speed-up, 24 fps film") << 4.0 << 24.0 / 25.0 << 1.0 << 0.0 << 0.0;
+        QTest::newRow("PAL slow-down, 23.976 fps film")
+            << -6.0 << 25.0 / 23.976 << 0.2 << 1.0 << 0.0;
+        QTest::newRow("speed near but not at a PAL ratio") << 2.0 << 0.9603 << 1.0 << 0.0 << 0.0;
+        QTest::newRow("PAL slow-down, the speed known")
+            << -6.0 << 25.0 / 23.976 << 0.2 << 1.0 << 25.0 / 23.976;
+        QTest::newRow("a speed known that no candidate is")
+            << 2.0 << 0.9603 << 1.0 << 0.0 << 0.9603;
     }
     void findsOffsetAndSpeed()
     {
@@ -36,6 +43,7 @@ private slots:
         QFETCH(double, speed);
         QFETCH(double, sharedGain);
         QFETCH(double, voiceGain);
+        QFETCH(double, known);
         const double filmSeconds = 90.0;
         const BurstSound soundtrack(1, filmSeconds + 30.0);
         const BurstSound voice(2, filmSeconds + 30.0, 12.0);
@@ -50,14 +58,18 @@ private slots:
         finder::FindOptions options;
         options.maxOffset = 20.0;
         options.searchSeconds = 30.0;
+        if (known > 0.0) {
+            options.speeds = {known};
+            options.speedLatitude = 0.0;
+        }
         const finder::FindResult result = finder::findOffset(film, translation, options);
         QVERIFY(result.found());
         QVERIFY2(std::abs(result.offset - offset) < 0.002,
                  qPrintable(QString::number(result.offset)));
         QVERIFY2(std::abs(result.speed / speed - 1.0) < 1e-4,
                  qPrintable(QString::number(result.speed, 'f', 7)));
-        if (speed == 1.0)
-            QCOMPARE(result.speed, 1.0);
+        if (speed == 1.0 || known > 0.0)
+            QCOMPARE(result.speed, speed);
         QVERIFY(result.confidence > 0.7);
         // Without a cut the map is one stretch over the film's length, on the same line.
         QVERIFY(result.map.isSingle());
@@ -74,23 +86,26 @@ private slots:
         QTest::addColumn<double>("voiceGain");
         QTest::addColumn<Segments>("segments");
         QTest::addColumn<bool>("secondReaders");
+        // The speed is known and given: the only one tried.
+        QTest::addColumn<bool>("known");
         QTest::newRow("a scene missing from the translation")
-            << 1.0 << 0.0 << Segments{{0, 70, 4.0}, {95, 160, 4.0 - 25.0}} << true;
+            << 1.0 << 0.0 << Segments{{0, 70, 4.0}, {95, 160, 4.0 - 25.0}} << true << false;
         // Sources that cannot be opened twice are read one thing after another.
         QTest::newRow("a scene missing, one reader of each track")
-            << 1.0 << 0.0 << Segments{{0, 70, 4.0}, {95, 160, 4.0 - 25.0}} << false;
+            << 1.0 << 0.0 << Segments{{0, 70, 4.0}, {95, 160, 4.0 - 25.0}} << false << false;
         QTest::newRow("material put into the translation")
-            << 1.0 << 0.0 << Segments{{0, 85, -3.0}, {85, 160, -3.0 + 6.5}} << true;
+            << 1.0 << 0.0 << Segments{{0, 85, -3.0}, {85, 160, -3.0 + 6.5}} << true << false;
         QTest::newRow("voice-over with both kinds")
             << 1.0 << 1.0 << Segments{{0, 55, 2.0}, {67, 110, 2.0 - 12.0}, {110, 160, -10.0 + 9.0}}
-            << true;
-        QTest::newRow("PAL dub with both kinds")
-            << 24.0 / 25.0 << 1.0
-            << Segments{{0, 60, 1.5}, {60, 105, 1.5 + 7.0}, {125, 160, 8.5 - 20.0 * 24.0 / 25.0}}
-            << true;
+            << true << false;
+        const Segments palCuts = {
+            {0, 60, 1.5}, {60, 105, 1.5 + 7.0}, {125, 160, 8.5 - 20.0 * 24.0 / 25.0}};
+        QTest::newRow("PAL dub with both kinds") << 24.0 / 25.0 << 1.0 << palCuts << true << false;
+        QTest::newRow("PAL dub with both kinds, the speed known")
+            << 24.0 / 25.0 << 1.0 << palCuts << true << true;
         // Long enough that the film's second half is walked on a thread of its own.
         QTest::newRow("a long film, a cut in its second half")
-            << 1.0 << 0.0 << Segments{{0, 900, 4.0}, {900, 1300, 4.0 + 8.0}} << true;
+            << 1.0 << 0.0 << Segments{{0, 900, 4.0}, {900, 1300, 4.0 + 8.0}} << true << false;
     }
     void findsTheCuts()
     {
@@ -98,6 +113,7 @@ private slots:
         QFETCH(double, voiceGain);
         QFETCH(Segments, segments);
         QFETCH(bool, secondReaders);
+        QFETCH(bool, known);
         const double filmSeconds = segments.back().filmEnd;
         const BurstSound soundtrack(11, filmSeconds + 30.0);
         const BurstSound voice(12, filmSeconds + 60.0, 12.0);
@@ -119,8 +135,14 @@ private slots:
         finder::FindOptions options;
         options.maxOffset = 30.0;
         options.searchSeconds = 30.0;
+        if (known) {
+            options.speeds = {speed};
+            options.speedLatitude = 0.0;
+        }
         const finder::FindResult result = finder::findOffset(film, translation, options);
         QVERIFY(result.found());
+        if (known)
+            QCOMPARE(result.map.speed(), speed);
         const Segments &found = result.map.segments();
         QString text;
         for (const OffsetSegment &s : found)
@@ -190,15 +212,18 @@ private slots:
         QTest::addColumn<double>("speed");
         QTest::addColumn<double>("offset");
         QTest::addColumn<double>("noise");
-        QTest::newRow("same pace") << 1.0 << 12.0 << 0.0005;
-        QTest::newRow("PAL") << 25.0 / 23.976 << -40.0 << 0.0005;
-        QTest::newRow("a hair from 1 is not 1") << 1.00002 << 3.0 << 0.0;
+        QTest::addColumn<bool>("known");
+        QTest::newRow("same pace") << 1.0 << 12.0 << 0.0005 << false;
+        QTest::newRow("PAL") << 25.0 / 23.976 << -40.0 << 0.0005 << false;
+        QTest::newRow("a hair from 1 is not 1") << 1.00002 << 3.0 << 0.0 << false;
+        QTest::newRow("PAL, the speed known") << 25.0 / 23.976 << -40.0 << 0.0005 << true;
     }
     void lineFitIgnoresStrayPoints()
     {
         QFETCH(double, speed);
         QFETCH(double, offset);
         QFETCH(double, noise);
+        QFETCH(bool, known);
         std::vector<finder::MatchPoint> points;
         for (int i = 0; i < 12; ++i) {
             const double film = 300.0 + 500.0 * i;
@@ -207,11 +232,14 @@ private slots:
         }
         points[3].translation += 0.8; // a repeated tune matched at the wrong place
         points[7].translation -= 0.05;
-        const finder::LineFit fit = finder::fitLine(points, 0.004, 0.9, 1.1);
+        const finder::LineFit fit = known ? finder::fitLine(points, 0.004, speed, speed)
+                                          : finder::fitLine(points, 0.004, 0.9, 1.1);
         QVERIFY(fit.valid);
         QCOMPARE(fit.inlierCount, std::size_t(10));
         QVERIFY(!fit.inliers[3] && !fit.inliers[7]);
         QVERIFY(std::abs(fit.speed - speed) < 1e-6);
+        if (known)
+            QCOMPARE(fit.speed, speed);
         QVERIFY(std::abs(fit.offset - offset) < 0.002);
         QCOMPARE(fit.speed == 1.0, speed == 1.0);
     }
