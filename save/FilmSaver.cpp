@@ -8,6 +8,7 @@
 #include "save/SamplePlacement.h"
 #include "save/SaveTarget.h"
 #include "save/SoundDecoder.h"
+#include "save/TrackConverter.h"
 #include "save/TrackPlan.h"
 #include "save/TranslationCopy.h"
 #include "save/TranslationReader.h"
@@ -106,6 +107,14 @@ private:
     void decideTranslation();
     void openOutput();
     void copyFilmPacket(AVPacket &packet);
+    void writeFilmPacket(AVPacket &packet, int outputIndex, AVRational from);
+    TrackConverter::PacketSink convertedSink(int filmIndex)
+    {
+        return [this, filmIndex](AVPacket &packet, AVRational from) {
+            writeFilmPacket(packet, m_outputOf[static_cast<std::size_t>(filmIndex)], from);
+        };
+    }
+    std::vector<FilmTrack> filmTracks() const;
     void writeCopiedTranslation(double untilFilmSeconds);
     void produceMix(double untilFilmSeconds);
     void mixBlock(int64_t first, int64_t count);
@@ -123,6 +132,9 @@ private:
     double m_filmDuration = 0.0;
     int m_filmSound = -1;
     std::vector<int> m_outputOf; // film stream -> output stream, or -1
+    // Film stream -> what converts it for the output, or none.
+    std::vector<std::unique_ptr<TrackConverter>> m_converters;
+    std::vector<LeftOutTrack> m_leftOut;
     std::unique_ptr<SoundDecoder> m_filmDecoder;
 
     bool m_copyTranslation = false;
@@ -235,6 +247,34 @@ void Saver::decideTranslation()
         m_translationCopy.reset();
 }
 
+std::vector<FilmTrack> Saver::filmTracks() const
+{
+    std::vector<FilmTrack> tracks;
+    for (unsigned i = 0; i < m_film->nb_streams; ++i) {
+        const AVStream &s = *m_film->streams[i];
+        // What the reader has set aside it has taken as something else (an MP4's chapter
+        // titles are the file's chapters): not a track a player offers.
+        if (s.discard == AVDISCARD_ALL)
+            continue;
+        FilmTrack t;
+        t.index = static_cast<int>(i);
+        t.kind = kindOf(s);
+        t.language = tag(s.metadata, "language");
+        t.title = tag(s.metadata, "title");
+        t.isDefault = (s.disposition & AV_DISPOSITION_DEFAULT) != 0;
+        t.coverPicture = (s.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+        t.fitsContainer = t.kind == FilmTrack::Kind::Attachment ||
+                          avformat_query_codec(m_output->oformat, s.codecpar->codec_id,
+                                               FF_COMPLIANCE_NORMAL) == 1;
+        t.codec = avcodec_get_name(s.codecpar->codec_id);
+        t.decodable = avcodec_find_decoder(s.codecpar->codec_id) != nullptr;
+        const AVCodecDescriptor *descriptor = avcodec_descriptor_get(s.codecpar->codec_id);
+        t.textSubtitle = descriptor && (descriptor->props & AV_CODEC_PROP_TEXT_SUB);
+        tracks.push_back(t);
+    }
+    return tracks;
+}
+
 void Saver::openOutput()
 {
     AVFormatContext *made = nullptr;
@@ -251,24 +291,23 @@ void Saver::openOutput()
     // start, which the container states; the muxer must not move the tracks to suit it.
     m_output->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
 
-    std::vector<FilmTrack> tracks;
-    for (unsigned i = 0; i < m_film->nb_streams; ++i) {
-        const AVStream &s = *m_film->streams[i];
-        FilmTrack t;
-        t.index = static_cast<int>(i);
-        t.kind = kindOf(s);
-        t.language = tag(s.metadata, "language");
-        t.title = tag(s.metadata, "title");
-        t.isDefault = (s.disposition & AV_DISPOSITION_DEFAULT) != 0;
-        t.coverPicture = (s.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
-        t.fitsContainer = t.kind == FilmTrack::Kind::Attachment ||
-                          avformat_query_codec(m_output->oformat, s.codecpar->codec_id,
-                                               FF_COMPLIANCE_NORMAL) == 1;
-        tracks.push_back(t);
-    }
+    const std::vector<FilmTrack> tracks = filmTracks();
     m_outputOf.assign(m_film->nb_streams, -1);
+    m_converters.resize(m_film->nb_streams);
+    m_leftOut = tracksLeftOut(tracks);
 
     for (const PlannedTrack &planned : planTracks(tracks, m_language)) {
+        std::unique_ptr<TrackConverter> converter;
+        if (planned.source == PlannedTrack::Source::ConvertedFromFilm) {
+            try {
+                converter = makeConverter(*m_film->streams[planned.filmIndex], m_filmStart);
+            } catch (const ff::Failure &failure) {
+                // The save goes on without this track, and says so.
+                m_leftOut.push_back(leftOut(tracks, planned.filmIndex,
+                                            LeftOutTrack::Why::ConversionFailed, failure.what()));
+                continue;
+            }
+        }
         AVStream *out = avformat_new_stream(m_output.get(), nullptr);
         if (!out)
             throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
@@ -285,6 +324,15 @@ void Saver::openOutput()
             out->disposition = in.disposition;
             av_dict_copy(&out->metadata, in.metadata, 0);
             m_outputOf[static_cast<std::size_t>(planned.filmIndex)] = index;
+            break;
+        }
+        case PlannedTrack::Source::ConvertedFromFilm: {
+            const AVStream &in = *m_film->streams[planned.filmIndex];
+            converter->describe(*out);
+            out->disposition = in.disposition;
+            av_dict_copy(&out->metadata, in.metadata, 0);
+            m_outputOf[static_cast<std::size_t>(planned.filmIndex)] = index;
+            m_converters[static_cast<std::size_t>(planned.filmIndex)] = std::move(converter);
             break;
         }
         case PlannedTrack::Source::Mix:
@@ -318,6 +366,9 @@ void Saver::openOutput()
         else
             out->disposition &= ~AV_DISPOSITION_DEFAULT;
     }
+    std::sort(m_leftOut.begin(), m_leftOut.end(), [](const LeftOutTrack &a, const LeftOutTrack &b) {
+        return a.filmIndex < b.filmIndex;
+    });
 
     if (const int status = avio_open(&m_output->pb, m_temporary.c_str(), AVIO_FLAG_WRITE);
         status < 0)
@@ -349,12 +400,18 @@ void Saver::copyFilmPacket(AVPacket &packet)
     packet.pts -= start;
     if (packet.dts != AV_NOPTS_VALUE)
         packet.dts -= start;
-    const double end = static_cast<double>(packet.pts + std::max<int64_t>(packet.duration, 0)) *
-                       av_q2d(in.time_base);
+    writeFilmPacket(packet, m_outputOf[static_cast<std::size_t>(packet.stream_index)],
+                    in.time_base);
+}
+
+// A packet of the film's, copied or converted, its time stamps on the saved file's time line.
+void Saver::writeFilmPacket(AVPacket &packet, int outputIndex, AVRational from)
+{
+    const double end =
+        static_cast<double>(packet.pts + std::max<int64_t>(packet.duration, 0)) * av_q2d(from);
     m_filmEnd = std::max(m_filmEnd, end);
-    m_lastFilmTime =
-        std::max(m_lastFilmTime, static_cast<double>(packet.pts) * av_q2d(in.time_base));
-    write(packet, m_outputOf[static_cast<std::size_t>(packet.stream_index)], in.time_base);
+    m_lastFilmTime = std::max(m_lastFilmTime, static_cast<double>(packet.pts) * av_q2d(from));
+    write(packet, outputIndex, from);
 }
 
 void Saver::writeCopiedTranslation(double untilFilmSeconds)
@@ -491,8 +548,12 @@ SaveResult Saver::run()
         if (index == m_filmSound)
             m_filmDecoder->decode(*packet);
         if (index >= 0 && static_cast<std::size_t>(index) < m_outputOf.size() &&
-            m_outputOf[static_cast<std::size_t>(index)] >= 0)
-            copyFilmPacket(*packet);
+            m_outputOf[static_cast<std::size_t>(index)] >= 0) {
+            if (TrackConverter *converter = m_converters[static_cast<std::size_t>(index)].get())
+                converter->convert(*packet, convertedSink(index));
+            else
+                copyFilmPacket(*packet);
+        }
         av_packet_unref(packet.get());
 
         const double ready =
@@ -510,6 +571,10 @@ SaveResult Saver::run()
     }
     if (m_filmDecoder)
         m_filmDecoder->flush();
+    for (std::size_t index = 0; index < m_converters.size(); ++index) {
+        if (m_converters[index])
+            m_converters[index]->finish(convertedSink(static_cast<int>(index)));
+    }
     if (m_filmEnd <= 0.0)
         m_filmEnd = m_filmDuration;
     // The last block reaches to the film's end.
@@ -549,6 +614,7 @@ SaveResult Saver::run()
     }
     result.status = SaveResult::Status::Done;
     result.seconds = m_filmEnd;
+    result.leftOut = m_leftOut;
     return result;
 }
 

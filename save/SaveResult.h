@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "save/TrackPlan.h"
+
 #include <string>
+#include <vector>
 
 namespace save {
 
@@ -38,6 +41,9 @@ struct SaveResult {
     bool translationCopied = false;
     // Film seconds written.
     double seconds = 0.0;
+    // The film's tracks the saved file goes without, in the film's order: each to be told
+    // to the viewer (describe() says it in a line).
+    std::vector<LeftOutTrack> leftOut;
 
     bool done() const { return status == Status::Done; }
 };

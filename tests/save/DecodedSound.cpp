@@ -188,4 +188,27 @@ QList<QByteArray> packetHashes(const QString &path, int streamIndex)
     return hashes;
 }
 
+QList<Cue> textCues(const QString &path, int streamIndex)
+{
+    QList<Cue> cues;
+    const Input input = open(path);
+    if (!input || streamIndex < 0 || static_cast<unsigned>(streamIndex) >= input->nb_streams)
+        return cues;
+    const AVRational timeBase = input->streams[streamIndex]->time_base;
+    AVPacket *packet = av_packet_alloc();
+    while (av_read_frame(input.get(), packet) >= 0) {
+        if (packet->stream_index == streamIndex) {
+            Cue cue;
+            cue.start = static_cast<double>(packet->pts) * av_q2d(timeBase);
+            cue.end = static_cast<double>(packet->pts + packet->duration) * av_q2d(timeBase);
+            cue.text =
+                QString::fromUtf8(reinterpret_cast<const char *>(packet->data), packet->size);
+            cues.append(cue);
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    return cues;
+}
+
 } // namespace DecodedSound

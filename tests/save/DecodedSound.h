@@ -39,4 +39,13 @@ QList<QByteArray> packetHashes(const QString &path, int streamIndex);
 // The file's first time stamp, the player's 0, in seconds.
 double startSeconds(const QString &path);
 
+// The cues of a text subtitle track stored as plain text (SubRip), as the file holds them:
+// the track with this index among all tracks, its times in seconds.
+struct Cue {
+    double start = 0.0;
+    double end = 0.0;
+    QString text;
+};
+QList<Cue> textCues(const QString &path, int streamIndex);
+
 } // namespace DecodedSound

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 Q_DECLARE_METATYPE(OffsetMap)
 Q_DECLARE_METATYPE(std::vector<save::SourceRun>)
@@ -19,6 +20,31 @@ Q_DECLARE_METATYPE(save::EncodedTiming)
 // The decisions behind a save, without FFmpeg: where each translation sample goes, how an
 // encoded track is timed, when a packet copy keeps its place, the tracks and their tags,
 // the mix kept from clipping, the sound read between samples, and the temporary name.
+namespace {
+
+// A film with a track of each kind the plan decides on: held by Matroska, convertible, and
+// neither.
+std::vector<save::FilmTrack> filmTracks()
+{
+    using K = save::FilmTrack::Kind;
+    return {
+        {0, K::Sound, "eng", "", true, false, true, "aac", true, false},
+        {1, K::Picture, "", "", true, false, true, "h264", true, false},
+        {2, K::Subtitle, "eng", "Full", false, false, true, "subrip", true, true},
+        {3, K::Sound, "fra", "Commentary", false, false, true, "ac3", true, false},
+        {4, K::Picture, "", "", false, true, true, "png", true, false}, // a cover
+        {5, K::Subtitle, "deu", "", false, false, false, "dvb_teletext", true, false},
+        {6, K::Attachment, "", "font.ttf", false, false, true, "ttf", false, false},
+        {7, K::Sound, "spa", "", false, false, false, "pcm_dvd", true, false},
+        {8, K::Subtitle, "fra", "Signs", false, false, false, "mov_text", true, true},
+        {9, K::Sound, "und", "Music", false, false, false, "qdmc", false, false},
+        {10, K::Other, "", "", false, false, false, "bin_data", false, false},
+        {11, K::Picture, "", "", false, false, false, "rawvideo", true, false},
+    };
+}
+
+} // namespace
+
 class SavePlanTest : public QObject {
     Q_OBJECT
 private slots:
@@ -126,20 +152,11 @@ private slots:
 
     void laysOutTheTracks()
     {
-        using K = save::FilmTrack::Kind;
         using S = save::PlannedTrack::Source;
-        const std::vector<save::FilmTrack> film = {
-            {0, K::Sound, "eng", "", true, false, true},
-            {1, K::Picture, "", "", true, false, true},
-            {2, K::Subtitle, "eng", "Full", false, false, true},
-            {3, K::Sound, "fra", "Commentary", false, false, true},
-            {4, K::Picture, "", "", false, true, true},       // a cover
-            {5, K::Subtitle, "deu", "", false, false, false}, // Matroska cannot hold it
-            {6, K::Attachment, "", "font.ttf", false, false, true},
-        };
-        const auto plan = save::planTracks(film, "rus");
-        QCOMPARE(plan.size(), std::size_t(7));
+        const auto plan = save::planTracks(filmTracks(), "rus");
+        QCOMPARE(plan.size(), std::size_t(9));
         QCOMPARE(plan[0].filmIndex, 1);
+        QCOMPARE(plan[0].source, S::CopiedFromFilm);
         QCOMPARE(plan[1].source, S::Mix);
         QVERIFY(plan[1].isDefault);
         QCOMPARE(plan[1].language, std::string("rus"));
@@ -152,8 +169,50 @@ private slots:
         QCOMPARE(plan[3].title, std::string("Film"));
         QCOMPARE(plan[4].filmIndex, 3);
         QCOMPARE(plan[4].title, std::string("Commentary"));
-        QCOMPARE(plan[5].filmIndex, 2);
-        QCOMPARE(plan[6].filmIndex, 6);
+        // Sound and text subtitles Matroska cannot hold are converted, in their places.
+        QCOMPARE(plan[5].filmIndex, 7);
+        QCOMPARE(plan[5].source, S::ConvertedFromFilm);
+        QCOMPARE(plan[5].language, std::string("spa"));
+        QCOMPARE(plan[6].filmIndex, 2);
+        QCOMPARE(plan[6].source, S::CopiedFromFilm);
+        QCOMPARE(plan[7].filmIndex, 8);
+        QCOMPARE(plan[7].source, S::ConvertedFromFilm);
+        QCOMPARE(plan[7].title, std::string("Signs"));
+        QCOMPARE(plan[8].filmIndex, 6);
+    }
+
+    void tellsWhatIsLeftOut()
+    {
+        using K = save::FilmTrack::Kind;
+        using W = save::LeftOutTrack::Why;
+        const auto left = save::tracksLeftOut(filmTracks());
+        const std::vector<std::tuple<int, K, int, W>> expected = {
+            {4, K::Picture, 2, W::CoverPicture}, {5, K::Subtitle, 2, W::NotHeld},
+            {9, K::Sound, 4, W::NoDecoder},      {10, K::Other, 1, W::NotHeld},
+            {11, K::Picture, 3, W::NotHeld},
+        };
+        QCOMPARE(left.size(), expected.size());
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            const auto &[index, kind, number, why] = expected[i];
+            QCOMPARE(left[i].filmIndex, index);
+            QCOMPARE(left[i].kind, kind);
+            QCOMPARE(left[i].numberOfKind, number);
+            QCOMPARE(left[i].why, why);
+        }
+        QCOMPARE(save::describe(left[0]),
+                 std::string("cover picture (png): the saved file carries no cover picture"));
+        QCOMPARE(save::describe(left[1]),
+                 std::string("subtitle track 2 (dvb_teletext, deu): Matroska cannot hold these "
+                             "subtitles, and only text subtitles are converted"));
+        QCOMPARE(save::describe(left[2]),
+                 std::string("sound track 4 (qdmc, \"Music\"): Matroska cannot hold it, and "
+                             "this FFmpeg cannot decode it to convert it"));
+        save::LeftOutTrack failed = left[2];
+        failed.why = W::ConversionFailed;
+        failed.detail = "the FLAC encoder would not take it: Invalid argument";
+        QCOMPARE(save::describe(failed),
+                 std::string("sound track 4 (qdmc, \"Music\"): it could not be converted for "
+                             "Matroska: the FLAC encoder would not take it: Invalid argument"));
     }
 
     void takesIso639Codes_data()

@@ -196,6 +196,55 @@ private slots:
         QVERIFY(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-i", filmSound, "-t",
                         QString::number(kFilmSeconds), "-c:v", "mpeg2video", "-bf", "2", "-c:a",
                         "mp2", "-b:a", "192k", path("film.mpg")}));
+        // Tracks Matroska cannot hold as they are: an MP4's timed text, with a cover picture,
+        // and a DVD's LPCM sound.
+        QFile signs(path("signs.srt"));
+        QVERIFY(signs.open(QIODevice::WriteOnly));
+        signs.write("1\n00:00:01,000 --> 00:00:03,000\nHello\n\n2\n00:00:05,250 --> "
+                    "00:00:07,500\nGood\nbye\n");
+        signs.close();
+        QVERIFY(ffmpeg(
+            {"-f", "lavfi", "-i", "testsrc=size=64x64", "-frames:v", "1", path("cover.png")}));
+        QVERIFY(ffmpeg({"-f",
+                        "lavfi",
+                        "-i",
+                        "testsrc=size=160x120:rate=10",
+                        "-i",
+                        filmSound,
+                        "-i",
+                        path("signs.srt"),
+                        "-i",
+                        path("cover.png"),
+                        "-map",
+                        "0:v",
+                        "-map",
+                        "1:a",
+                        "-map",
+                        "2:s",
+                        "-map",
+                        "3:v",
+                        "-t",
+                        QString::number(kFilmSeconds),
+                        "-c:v:0",
+                        "libx264",
+                        "-preset",
+                        "ultrafast",
+                        "-g",
+                        "30",
+                        "-c:v:1",
+                        "png",
+                        "-disposition:v:1",
+                        "attached_pic",
+                        "-c:a",
+                        "aac",
+                        "-c:s",
+                        "mov_text",
+                        "-metadata:s:s:0",
+                        "language=eng",
+                        path("film.mp4")}));
+        QVERIFY(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-i", filmSound, "-t",
+                        QString::number(kFilmSeconds), "-c:v", "mpeg2video", "-c:a", "pcm_dvd",
+                        "-f", "vob", path("film.vob")}));
     }
 
     void placesTheTranslation_data()
@@ -324,6 +373,89 @@ private slots:
         const auto source = DecodedSound::packetHashes(path("film.mpg"), 0);
         QVERIFY(source.size() > 200);
         QCOMPARE(DecodedSound::packetHashes(path("from-mpeg.mkv"), 0), source);
+    }
+
+    // The cues' texts and times as the MP4 gives them to a player; its picture and sound
+    // packet for packet; its cover told as left out.
+    void textSubtitlesComeAsSubRip()
+    {
+        save::SaveRequest request;
+        request.film = path("film.mp4").toStdString();
+        request.translation = path("translation.wav").toStdString();
+        request.output = path("subrip.mkv").toStdString();
+        request.map = OffsetMap(0.2);
+        const save::SaveResult result = save::saveTogether(request);
+        QVERIFY2(result.done(), result.error.c_str());
+        QCOMPARE(result.leftOut.size(), std::size_t(1));
+        QCOMPARE(result.leftOut[0].why, save::LeftOutTrack::Why::CoverPicture);
+        QCOMPARE(result.leftOut[0].filmIndex, 3);
+
+        const auto source = DecodedSound::tracks(path("film.mp4"));
+        QCOMPARE(source.size(), 4);
+        QCOMPARE(source[2].codec, QStringLiteral("mov_text"));
+        const auto tracks = DecodedSound::tracks(path("subrip.mkv"));
+        QCOMPARE(tracks.size(), 5);
+        QCOMPARE(tracks[4].kind, QStringLiteral("subtitle"));
+        QCOMPARE(tracks[4].codec, QStringLiteral("subrip"));
+        QCOMPARE(tracks[4].language, QStringLiteral("eng"));
+        QCOMPARE(tracks[4].title, source[2].title);
+
+        struct Expected {
+            double start;
+            double end;
+            QString text;
+        };
+        const QList<Expected> expected = {{1.0, 3.0, "Hello"}, {5.25, 7.5, "Good\nbye"}};
+        const double start = DecodedSound::startSeconds(path("film.mp4"));
+        const QList<DecodedSound::Cue> cues = DecodedSound::textCues(path("subrip.mkv"), 4);
+        QCOMPARE(cues.size(), expected.size());
+        for (int i = 0; i < cues.size(); ++i) {
+            const QString where = QStringLiteral("cue %1: %2 to %3")
+                                      .arg(i)
+                                      .arg(cues[i].start, 0, 'f', 4)
+                                      .arg(cues[i].end, 0, 'f', 4);
+            QVERIFY2(std::fabs(cues[i].start - (expected[i].start - start)) < kTolerance,
+                     qPrintable(where));
+            QVERIFY2(std::fabs(cues[i].end - (expected[i].end - start)) < kTolerance,
+                     qPrintable(where));
+            QCOMPARE(QString(cues[i].text).replace("\r\n", "\n").trimmed(), expected[i].text);
+        }
+
+        const QList<QPair<int, int>> copies = {{0, 0}, {1, 3}};
+        for (const auto &[from, to] : copies) {
+            const auto packets = DecodedSound::packetHashes(path("film.mp4"), from);
+            QVERIFY(!packets.isEmpty());
+            QCOMPARE(DecodedSound::packetHashes(path("subrip.mkv"), to), packets);
+        }
+    }
+
+    // Every sample of a DVD's LPCM sound as the VOB gives it to a player, at its time.
+    void lpcmSoundComesAsFlac()
+    {
+        save::SaveRequest request;
+        request.film = path("film.vob").toStdString();
+        request.translation = path("translation.wav").toStdString();
+        request.output = path("flac.mkv").toStdString();
+        request.map = OffsetMap(0.2);
+        const save::SaveResult result = save::saveTogether(request);
+        QVERIFY2(result.done(), result.error.c_str());
+        QVERIFY(result.leftOut.empty());
+
+        const auto tracks = DecodedSound::tracks(path("flac.mkv"));
+        QCOMPARE(tracks.size(), 4);
+        QCOMPARE(tracks[3].codec, QStringLiteral("flac"));
+        const DecodedSound::Sound source = DecodedSound::decode(path("film.vob"), 0);
+        const DecodedSound::Sound saved = DecodedSound::decode(path("flac.mkv"), 2);
+        QVERIFY(source.samples.size() > 48000);
+        QCOMPARE(saved.rate, source.rate);
+        QCOMPARE(saved.samples.size(), source.samples.size());
+        QVERIFY(saved.samples == source.samples);
+        const double start = source.start - DecodedSound::startSeconds(path("film.vob"));
+        QVERIFY2(std::fabs(saved.start - start) < kTolerance,
+                 qPrintable(QStringLiteral("%1 instead of %2").arg(saved.start).arg(start)));
+        const auto packets = DecodedSound::packetHashes(path("film.vob"), 0);
+        QVERIFY(packets.size() > 200);
+        QCOMPARE(DecodedSound::packetHashes(path("flac.mkv"), 0), packets);
     }
 
     void theMixDoesNotClip()
