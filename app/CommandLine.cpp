@@ -73,8 +73,8 @@ QString commandLineHelp()
     return QStringLiteral(
                "Usage: voxtandem [FILM [TRANSLATION]]\n"
                "       voxtandem --find-offset FILM TRANSLATION [--json]\n"
-               "       voxtandem --save-together FILM TRANSLATION OUTPUT.mkv [--offset SECONDS\n"
-               "                 [--speed RATIO]] [--film-volume N] [--translation-volume N]\n"
+               "       voxtandem --save-together FILM TRANSLATION OUTPUT.mkv [--offset SECONDS]\n"
+               "                 [--speed RATIO] [--film-volume N] [--translation-volume N]\n"
                "                 [--language CODE] [--aac] [--json]\n"
                "\n"
                "Plays a film with the translation of its soundtrack from a separate audio\n"

@@ -185,8 +185,6 @@ std::optional<SaveTogetherArguments> parseSaveTogether(const std::vector<std::st
         parsed.translation = files[1];
         parsed.output = files[2];
     }
-    if (parsed.speed && !parsed.offset)
-        fail("--speed needs --offset too");
     return parsed;
 }
 
@@ -197,13 +195,20 @@ std::string saveTogetherHelp()
            "                                  Matroska file: the picture and the film's own\n"
            "                                  tracks copied, the two sounds mixed (the first\n"
            "                                  and default track) and the translation alone,\n"
-           "                                  placed in step. Without --offset the placement\n"
-           "                                  is found from the sound first. Exit 0 saved,\n"
-           "                                  1 no match, 2 error. Opens no window.\n"
+           "                                  placed in step. Film tracks Matroska cannot\n"
+           "                                  hold go in as FLAC (sound) or SubRip (text\n"
+           "                                  subtitles); any left out is named on stderr.\n"
+           "                                  Without --offset the offset, the speed and\n"
+           "                                  the cuts are found from the sound first.\n"
+           "                                  Exit 0 saved, 1 no match, 2 error. Opens no\n"
+           "                                  window.\n"
            "  --offset SECONDS                With --save-together: translation position\n"
-           "                                  minus speed times film position.\n"
-           "  --speed RATIO                   With --offset: translation seconds per film\n"
-           "                                  second (default 1).\n"
+           "                                  minus speed times film position (speed 1\n"
+           "                                  unless --speed gives another).\n"
+           "  --speed RATIO                   With --save-together: translation seconds per\n"
+           "                                  film second, such as 0.96 for a PAL dub;\n"
+           "                                  without --offset the offset and the cuts are\n"
+           "                                  found from the sound at this speed.\n"
            "  --film-volume N                 With --save-together: the film in the mix,\n"
            "                                  0-100 (default 100).\n"
            "  --translation-volume N          The translation in the mix, 0-100 (default\n"
@@ -235,9 +240,15 @@ std::optional<int> runSaveTogetherCommand(int argc, const char *const *argv, std
     if (parsed->offset) {
         placement.emplace(*parsed->offset, parsed->speed.value_or(1.0));
     } else {
+        // A speed the viewer knows is the only one tried, and the pair keeps it exactly.
+        finder::FindOptions options;
+        if (parsed->speed) {
+            options.speeds = {*parsed->speed};
+            options.speedLatitude = 0.0;
+        }
         TerminalProgress shown(err, progressOnTerminal, "Finding the offset ...");
         const finder::FindResult found =
-            finder::findOffset(parsed->film, parsed->translation, {}, [&](double done) {
+            finder::findOffset(parsed->film, parsed->translation, options, [&](double done) {
                 shown.show(done);
                 return !g_interrupted.load();
             });
@@ -285,6 +296,9 @@ std::optional<int> runSaveTogetherCommand(int argc, const char *const *argv, std
         err << "voxtandem: " << result.error << '\n';
         return 2;
     }
+    // Told beside the result, not in it: a script reads the same JSON either way.
+    for (const save::LeftOutTrack &track : result.leftOut)
+        err << "voxtandem: left out of the saved file: " << save::describe(track) << '\n';
     const double offset = map.segments().front().offset;
     const auto segments = map.segments().size();
     if (parsed->json)

@@ -13,7 +13,8 @@ struct SaveTogetherArguments {
     std::string film;
     std::string translation;
     std::string output;
-    // Given placement; without an offset it is found from the sound.
+    // Given placement; without an offset it is found from the sound, at the speed when one
+    // is given. An offset without a speed is at speed 1.
     std::optional<double> offset;
     std::optional<double> speed;
     // 0..100.

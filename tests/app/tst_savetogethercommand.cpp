@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 // `voxtandem --save-together`: what it takes from the command line, and the real program
 // run as a user runs it, without a display.
@@ -53,8 +54,10 @@ private slots:
                                          << "takes a number" << 0.0 << 0.0 << 0.0 << "";
         QTest::newRow("a language name") << files + QStringList{"--language", "German"}
                                          << "ISO 639-2" << 0.0 << 0.0 << 0.0 << "";
-        QTest::newRow("speed alone") << files + QStringList{"--speed", "0.96"} << "needs --offset"
-                                     << 0.0 << 0.0 << 0.0 << "";
+        QTest::newRow("speed alone: the offset found at it")
+            << files + QStringList{"--speed", "0.96"} << "" << qQNaN() << 0.96 << 100.0 << "";
+        QTest::newRow("a speed of 0")
+            << files + QStringList{"--speed", "0"} << "above 0" << 0.0 << 0.0 << 0.0 << "";
         QTest::newRow("no value") << files + QStringList{"--offset"} << "needs a value" << 0.0
                                   << 0.0 << 0.0 << "";
         QTest::newRow("unknown option")
@@ -105,31 +108,47 @@ private slots:
         film = maker.film(maker.wavPath("a", "film"), "film");
         translation = maker.translation(maker.wavPath("a", "voiceover"), "translation",
                                         SoundtrackMaker::Format::Mp3Cbr, 2.0, 1.0);
+        // A dub made for a PAL release, sped up from 24 to 25 frames a second.
+        palSpeed = SoundtrackMaker::realizedSpeed(24.0 / 25.0);
+        pal = maker.translation(maker.wavPath("a", "voiceover"), "pal",
+                                SoundtrackMaker::Format::Mp3Cbr, 2.0, palSpeed);
         other = maker.translation(maker.wavPath("b", "voiceover"), "other",
                                   SoundtrackMaker::Format::Mp3Cbr, 2.0, 1.0);
-        QVERIFY2(!film.isEmpty() && !translation.isEmpty() && !other.isEmpty(),
+        QVERIFY2(!film.isEmpty() && !translation.isEmpty() && !pal.isEmpty() && !other.isEmpty(),
+                 qPrintable(maker.lastError()));
+        // Where a player hears the tracks against their sources: the codecs' own delays.
+        translationDelay = maker.translationDelay(SoundtrackMaker::Format::Mp3Cbr);
+        filmDelay = maker.filmDelay();
+        QVERIFY2(std::isfinite(translationDelay) && std::isfinite(filmDelay),
                  qPrintable(maker.lastError()));
     }
 
+    // Rows found from the sound are checked against where the pair was made to line up, to
+    // a millisecond (the JSON gives the offset to one).
     void savesAndExits_data()
     {
         QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("pair");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("speed");
         QTest::newRow("placement given")
-            << QStringList{"--offset", "2.0", "--language", "deu"} << 0 << 2.0;
-        QTest::newRow("found from the sound") << QStringList{} << 0 << 2.0;
-        QTest::newRow("no match") << QStringList{"OTHER"} << 1 << 0.0;
+            << QStringList{"--offset", "2.0", "--language", "deu"} << "same pace" << 0 << 1.0;
+        QTest::newRow("found from the sound") << QStringList{} << "same pace" << 0 << 1.0;
+        QTest::newRow("PAL dub, the offset found at the speed given")
+            << QStringList{"--speed", "0.96"} << "PAL" << 0 << 0.96;
+        QTest::newRow("PAL dub, a speed given that it does not run at")
+            << QStringList{"--speed", "1"} << "PAL" << 1 << 0.0;
+        QTest::newRow("no match") << QStringList{} << "unrelated" << 1 << 0.0;
     }
     void savesAndExits()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(QString, pair);
         QFETCH(int, exitCode);
-        QFETCH(double, offset);
+        QFETCH(double, speed);
         const QString output =
             folder.filePath(QStringLiteral("%1.mkv").arg(QTest::currentDataTag()));
-        const QString second = arguments.contains("OTHER") ? other : translation;
-        arguments.removeAll("OTHER");
+        const QString second = pair == "PAL" ? pal : pair == "unrelated" ? other : translation;
         const CommandRun run =
             voxtandem(QStringList{"--save-together", film, second, output, "--json"} + arguments);
         QCOMPARE(run.exitCode, exitCode);
@@ -145,8 +164,14 @@ private slots:
         if (exitCode != 0)
             return;
         QCOMPARE(object.value("output").toString(), output);
-        QVERIFY(std::abs(object.value("offset").toDouble() - offset) < 0.05);
-        QCOMPARE(object.value("speed").toDouble(), 1.0);
+        const double made = pair == "PAL" ? palSpeed : 1.0;
+        const double offset =
+            arguments.contains("--offset") ? 2.0 : 2.0 + translationDelay - made * filmDelay;
+        QVERIFY2(std::abs(object.value("offset").toDouble() - offset) < 0.001,
+                 qPrintable(QStringLiteral("%1 instead of %2")
+                                .arg(object.value("offset").toDouble(), 0, 'f', 4)
+                                .arg(offset, 0, 'f', 4)));
+        QCOMPARE(object.value("speed").toDouble(), speed);
         QCOMPARE(object.value("segments").toInt(), 1);
         QVERIFY(std::abs(object.value("seconds").toDouble() - 30.0) < 0.5);
         const auto tracks = DecodedSound::tracks(output);
@@ -205,7 +230,11 @@ private:
     TestMedia media;
     QString film;
     QString translation;
+    QString pal;
+    double palSpeed = 1.0;
     QString other;
+    double translationDelay = 0.0;
+    double filmDelay = 0.0;
 };
 
 QTEST_GUILESS_MAIN(SaveTogetherCommandTest)
