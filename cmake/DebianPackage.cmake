@@ -18,7 +18,14 @@ translation at the film's position plus that offset: on request, every
 few seconds, and whenever the full-screen film is paused, resumed or
 moved. It can also find the offset from the sound of the two tracks,
 with the speed of a translation made for a PAL release, in the window or
-from the command line.]])
+from the command line.
+
+It saves the film with its translation in one Matroska file that a
+television or any other player plays in step: the picture and the film's
+own tracks kept as they are, the two sounds mixed into the first track,
+and the translation alone beside them.
+
+The window speaks English and Russian, following the desktop's language.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
