@@ -26,7 +26,7 @@ ff::Codec openDecoder(const AVStream &in)
         throw ff::Failure("this FFmpeg cannot decode it");
     ff::Codec decoder(avcodec_alloc_context3(codec));
     if (!decoder || avcodec_parameters_to_context(decoder.get(), in.codecpar) < 0)
-        throw ff::Failure("out of memory");
+        throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
     decoder->pkt_timebase = in.time_base;
     if (const int status = avcodec_open2(decoder.get(), codec, nullptr); status < 0)
         throw ff::Failure("its decoder would not start: " + ff::plainError(status));
@@ -50,7 +50,7 @@ public:
             throw ff::Failure("this FFmpeg has no SubRip encoder");
         m_encoder.reset(avcodec_alloc_context3(codec));
         if (!m_encoder)
-            throw ff::Failure("out of memory");
+            throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
         m_encoder->time_base = kMilliseconds;
         // The encoder reads each cue against the styles the decoder describes in its header.
         if (m_decoder->subtitle_header && m_decoder->subtitle_header_size > 0) {
@@ -58,7 +58,7 @@ public:
             m_encoder->subtitle_header =
                 static_cast<uint8_t *>(av_mallocz(static_cast<std::size_t>(size) + 1));
             if (!m_encoder->subtitle_header)
-                throw ff::Failure("out of memory");
+                throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
             std::memcpy(m_encoder->subtitle_header, m_decoder->subtitle_header,
                         static_cast<std::size_t>(size));
             m_encoder->subtitle_header_size = size;
@@ -70,7 +70,7 @@ public:
     void describe(AVStream &out) const override
     {
         if (avcodec_parameters_from_context(out.codecpar, m_encoder.get()) < 0)
-            throw ff::Failure("out of memory");
+            throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
         out.time_base = kMilliseconds;
     }
 
@@ -82,7 +82,7 @@ public:
         // The decoder takes a packet it may change; this reference is its own.
         ff::Packet given = ff::newPacket();
         if (!given || av_packet_ref(given.get(), &packet) < 0)
-            throw ff::Failure("out of memory");
+            throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
         AVSubtitle cue{};
         int got = 0;
         if (avcodec_decode_subtitle2(m_decoder.get(), &cue, &got, given.get()) < 0 || !got)
@@ -111,7 +111,7 @@ public:
             return;
         ff::Packet out = ff::newPacket();
         if (!out || av_new_packet(out.get(), size) < 0)
-            throw ff::Failure("out of memory");
+            throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
         std::memcpy(out->data, m_text.data(), static_cast<std::size_t>(size));
         out->pts = shown;
         out->dts = shown;
@@ -144,7 +144,7 @@ public:
             throw ff::Failure("this FFmpeg has no FLAC encoder");
         m_encoder.reset(avcodec_alloc_context3(codec));
         if (!m_encoder)
-            throw ff::Failure("out of memory");
+            throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
         m_encoder->sample_rate = rate;
         if (m_decoder->ch_layout.order == AV_CHANNEL_ORDER_NATIVE)
             av_channel_layout_copy(&m_encoder->ch_layout, &m_decoder->ch_layout);
@@ -169,7 +169,7 @@ public:
     void describe(AVStream &out) const override
     {
         if (avcodec_parameters_from_context(out.codecpar, m_encoder.get()) < 0)
-            throw ff::Failure("out of memory");
+            throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
         out.time_base = m_encoder->time_base;
     }
 
@@ -213,7 +213,8 @@ private:
         if (status < 0 || swr_init(made) < 0) {
             swr_free(&made);
             throw ff::Failure("cannot convert the sound of a film's track: " +
-                              ff::plainError(status));
+                                  ff::plainError(status),
+                              ff::Problem::CannotDecode, ff::File::Film);
         }
         m_converter.reset(made);
         m_converterFormat = frame.format;
@@ -275,7 +276,7 @@ private:
             frame.sample_rate = m_encoder->sample_rate;
             av_channel_layout_copy(&frame.ch_layout, &m_encoder->ch_layout);
             if (av_frame_get_buffer(&frame, 0) < 0)
-                throw ff::Failure("out of memory");
+                throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
             std::memcpy(frame.data[0], m_pending.data() + used, bytes);
             frame.pts = m_pendingStart;
             m_pendingStart += frame.nb_samples;
@@ -283,8 +284,9 @@ private:
             const int status = avcodec_send_frame(m_encoder.get(), &frame);
             av_frame_unref(&frame);
             if (status < 0)
-                throw ff::Failure("cannot encode a film's sound track as FLAC: " +
-                                  ff::plainError(status));
+                throw ff::Failure(
+                    "cannot encode a film's sound track as FLAC: " + ff::plainError(status),
+                    ff::Problem::CannotEncode, ff::File::None, {}, ff::plainError(status));
             receivePackets(sink);
         }
         m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(used));
