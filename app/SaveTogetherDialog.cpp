@@ -232,6 +232,68 @@ QString SaveTogetherDialog::problemText(const save::SaveResult &result) const
     return doing.isEmpty() ? why : doing + QStringLiteral(": ") + why;
 }
 
+QString SaveTogetherDialog::leftOutText(const save::LeftOutTrack &track) const
+{
+    using Kind = save::FilmTrack::Kind;
+    using Why = save::LeftOutTrack::Why;
+    QString line;
+    if (track.why == Why::CoverPicture) {
+        line = tr("cover picture");
+    } else {
+        switch (track.kind) {
+        case Kind::Picture:
+            line = tr("picture track %1");
+            break;
+        case Kind::Sound:
+            line = tr("sound track %1");
+            break;
+        case Kind::Subtitle:
+            line = tr("subtitle track %1");
+            break;
+        case Kind::Attachment:
+            line = tr("attachment %1");
+            break;
+        case Kind::Other:
+            line = tr("data track %1");
+            break;
+        }
+        line = line.arg(track.numberOfKind);
+    }
+    QStringList about;
+    if (!track.codec.empty())
+        about << QString::fromStdString(track.codec);
+    if (!track.language.empty() && track.language != "und")
+        about << QString::fromStdString(track.language);
+    if (!track.title.empty())
+        //: A track's title, in quotes.
+        about << tr("“%1”").arg(QString::fromStdString(track.title));
+    if (!about.isEmpty())
+        line += QStringLiteral(" (%1)").arg(about.join(QStringLiteral(", ")));
+    QString why;
+    switch (track.why) {
+    case Why::CoverPicture:
+        why = tr("the saved file carries no cover picture");
+        break;
+    case Why::NotHeld:
+        why = track.kind == Kind::Picture    ? tr("Matroska cannot hold it, and the picture is "
+                                                     "never encoded again")
+              : track.kind == Kind::Subtitle ? tr("Matroska cannot hold these subtitles, and "
+                                                  "only text subtitles are converted")
+                                             : tr("Matroska has no place for it");
+        break;
+    case Why::NoDecoder:
+        why = tr("Matroska cannot hold it, and this FFmpeg cannot decode it to convert it");
+        break;
+    case Why::ConversionFailed:
+        //: %1 is what FFmpeg said, in English.
+        why = track.detail.empty() ? tr("it could not be converted for Matroska")
+                                   : tr("it could not be converted for Matroska: %1")
+                                         .arg(QString::fromStdString(track.detail));
+        break;
+    }
+    return line + QStringLiteral(": ") + why;
+}
+
 void SaveTogetherDialog::say(const QString &text, bool problem)
 {
     m_message->setText(text);
@@ -306,8 +368,15 @@ void SaveTogetherDialog::saveEnded()
     m_cancel->setText(tr("Close"));
     m_cancel->setFocus();
     if (m_result.done()) {
-        say(tr("Saved: %1").arg(QDir::toNativeSeparators(QString::fromStdString(m_request.output))),
-            false);
+        QString text =
+            tr("Saved: %1").arg(QDir::toNativeSeparators(QString::fromStdString(m_request.output)));
+        // The viewer chose every track of the film; one that could not come along is told.
+        if (!m_result.leftOut.empty()) {
+            text += QLatin1Char('\n') + tr("These tracks of the film are not in the saved file:");
+            for (const save::LeftOutTrack &track : m_result.leftOut)
+                text += QStringLiteral("\n") + leftOutText(track);
+        }
+        say(text, false);
     } else {
         say(tr("The film could not be saved: %1.").arg(problemText(m_result)), true);
     }

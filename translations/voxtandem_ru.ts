@@ -496,6 +496,68 @@
         <source>cannot write %1</source>
         <translation>не удаётся записать %1</translation>
     </message>
+    <message>
+        <source>cover picture</source>
+        <translation>обложка</translation>
+    </message>
+    <message>
+        <source>picture track %1</source>
+        <translation>видеодорожка %1</translation>
+    </message>
+    <message>
+        <source>sound track %1</source>
+        <translation>звуковая дорожка %1</translation>
+    </message>
+    <message>
+        <source>subtitle track %1</source>
+        <translation>дорожка субтитров %1</translation>
+    </message>
+    <message>
+        <source>attachment %1</source>
+        <translation>вложение %1</translation>
+    </message>
+    <message>
+        <source>data track %1</source>
+        <translation>дорожка данных %1</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <extracomment>A track&apos;s title, in quotes.</extracomment>
+        <translation>«%1»</translation>
+    </message>
+    <message>
+        <source>the saved file carries no cover picture</source>
+        <translation>обложка в сохранённый файл не переносится</translation>
+    </message>
+    <message>
+        <source>Matroska cannot hold it, and the picture is never encoded again</source>
+        <translation>Matroska не вмещает такие дорожки, а изображение никогда не перекодируется</translation>
+    </message>
+    <message>
+        <source>Matroska cannot hold these subtitles, and only text subtitles are converted</source>
+        <translation>Matroska не вмещает такие субтитры, а преобразуются только текстовые</translation>
+    </message>
+    <message>
+        <source>Matroska has no place for it</source>
+        <translation>в Matroska для такой дорожки нет места</translation>
+    </message>
+    <message>
+        <source>Matroska cannot hold it, and this FFmpeg cannot decode it to convert it</source>
+        <translation>Matroska не вмещает такие дорожки, а этот FFmpeg не может их декодировать для преобразования</translation>
+    </message>
+    <message>
+        <source>it could not be converted for Matroska</source>
+        <extracomment>%1 is what FFmpeg said, in English.</extracomment>
+        <translation>преобразовать для Matroska не удалось</translation>
+    </message>
+    <message>
+        <source>it could not be converted for Matroska: %1</source>
+        <translation>преобразовать для Matroska не удалось: %1</translation>
+    </message>
+    <message>
+        <source>These tracks of the film are not in the saved file:</source>
+        <translation>Этих дорожек фильма нет в сохранённом файле:</translation>
+    </message>
 </context>
 <context>
     <name>ScreenSaverWiring</name>

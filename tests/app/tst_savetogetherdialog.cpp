@@ -210,6 +210,54 @@ private slots:
         QVERIFY(action("mnuSaveTogether")->isEnabled());
     }
 
+    // A film track the saved file cannot carry is named when the save ends, not lost unsaid.
+    void leftOutTracksAreTold()
+    {
+        QVERIFY(ffmpeg(
+            {"-f", "lavfi", "-i", "testsrc=size=64x64", "-frames:v", "1", path("cover.png")}));
+        QVERIFY(ffmpeg({"-f",
+                        "lavfi",
+                        "-i",
+                        "testsrc=size=160x120:rate=10",
+                        "-f",
+                        "lavfi",
+                        "-i",
+                        "sine=f=200:r=48000",
+                        "-i",
+                        path("cover.png"),
+                        "-map",
+                        "0:v",
+                        "-map",
+                        "1:a",
+                        "-map",
+                        "2:v",
+                        "-t",
+                        "4",
+                        "-c:v:0",
+                        "libx264",
+                        "-preset",
+                        "ultrafast",
+                        "-c:v:1",
+                        "png",
+                        "-disposition:v:1",
+                        "attached_pic",
+                        "-c:a",
+                        "aac",
+                        path("covered.mp4")}));
+        open(path("covered.mp4"), path("translation.wav"));
+        SaveTogetherDialog *save = startDialog();
+        save->findChild<QLineEdit *>("saveOutput")->setText(path("covered.mkv"));
+        QVERIFY(finishSave(save));
+        QVERIFY2(save->result().done(), save->result().error.c_str());
+        const QStringList lines =
+            save->findChild<QLabel *>("saveMessage")->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith("Saved: "));
+        QCOMPARE(lines[1], QStringLiteral("These tracks of the film are not in the saved file:"));
+        QCOMPARE(lines[2], QStringLiteral("cover picture (png): the saved file carries no cover "
+                                          "picture"));
+    }
+
     void cancelLeavesNothing()
     {
         open(path("long.mkv"), path("translation.wav"));
