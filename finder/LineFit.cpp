@@ -36,6 +36,25 @@ std::size_t countInliers(const std::vector<MatchPoint> &points, Line line, doubl
     return count;
 }
 
+// The candidate line that holds the most points, the closest among equals.
+struct BestLine {
+    Line line{1.0, 0.0};
+    std::size_t count = 0;
+    double squares = 0.0;
+
+    void consider(const std::vector<MatchPoint> &points, const Line &candidate, double tolerance)
+    {
+        double candidateSquares = 0.0;
+        const std::size_t candidateCount =
+            countInliers(points, candidate, tolerance, nullptr, &candidateSquares);
+        if (candidateCount > count || (candidateCount == count && candidateSquares < squares)) {
+            line = candidate;
+            count = candidateCount;
+            squares = candidateSquares;
+        }
+    }
+};
+
 bool leastSquares(const std::vector<MatchPoint> &points, const std::vector<bool> &use, Line &line)
 {
     double n = 0, sx = 0, sy = 0;
@@ -68,19 +87,12 @@ bool leastSquares(const std::vector<MatchPoint> &points, const std::vector<bool>
 LineFit fitOffset(const std::vector<MatchPoint> &points, double tolerance, double speed)
 {
     LineFit fit;
-    Line best{speed, 0.0};
-    std::size_t bestCount = 0;
-    double bestSquares = 0.0;
-    for (const MatchPoint &p : points) {
-        const Line line{speed, p.translation - speed * p.film};
-        double squares = 0.0;
-        const std::size_t count = countInliers(points, line, tolerance, nullptr, &squares);
-        if (count > bestCount || (count == bestCount && squares < bestSquares)) {
-            best = line;
-            bestCount = count;
-            bestSquares = squares;
-        }
-    }
+    BestLine candidates;
+    candidates.line = {speed, 0.0};
+    for (const MatchPoint &p : points)
+        candidates.consider(points, {speed, p.translation - speed * p.film}, tolerance);
+    const Line best = candidates.line;
+    const std::size_t bestCount = candidates.count;
     if (bestCount < 2)
         return fit;
     std::vector<bool> marks;
@@ -112,9 +124,7 @@ LineFit fitLine(const std::vector<MatchPoint> &points, double tolerance, double 
     if (minSpeed >= maxSpeed)
         return fitOffset(points, tolerance, minSpeed);
     LineFit fit;
-    Line best{1.0, 0.0};
-    std::size_t bestCount = 0;
-    double bestSquares = 0.0;
+    BestLine candidates;
     for (std::size_t i = 0; i < points.size(); ++i) {
         for (std::size_t j = i + 1; j < points.size(); ++j) {
             const double span = points[j].film - points[i].film;
@@ -125,15 +135,11 @@ LineFit fitLine(const std::vector<MatchPoint> &points, double tolerance, double 
             if (line.speed < minSpeed || line.speed > maxSpeed)
                 continue;
             line.offset = points[i].translation - line.speed * points[i].film;
-            double squares = 0.0;
-            const std::size_t count = countInliers(points, line, tolerance, nullptr, &squares);
-            if (count > bestCount || (count == bestCount && squares < bestSquares)) {
-                best = line;
-                bestCount = count;
-                bestSquares = squares;
-            }
+            candidates.consider(points, line, tolerance);
         }
     }
+    const Line best = candidates.line;
+    const std::size_t bestCount = candidates.count;
     if (bestCount < 2)
         return fit;
 
