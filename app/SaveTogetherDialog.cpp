@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SaveTogetherDialog.h"
 
+#include "app/SaveResultText.h"
 #include "app/SaveTogetherPlan.h"
 #include "save/FilmSaver.h"
 #include "save/TrackPlan.h"
@@ -148,152 +149,6 @@ void SaveTogetherDialog::browse()
     chooser->open();
 }
 
-QString SaveTogetherDialog::problemText(const save::SaveResult &result) const
-{
-    using Problem = save::SaveResult::Problem;
-    using File = save::SaveResult::File;
-    const QString path = QDir::toNativeSeparators(QString::fromStdString(result.path));
-    const QString reason = QString::fromStdString(result.reason);
-    switch (result.problem) {
-    case Problem::NotThere:
-        if (result.file == File::Film)
-            return tr("the film is not there any more: %1").arg(path);
-        if (result.file == File::Translation)
-            return tr("the translation is not there any more: %1").arg(path);
-        if (result.file == File::OutputFolder)
-            return tr("the folder %1 is not there").arg(path);
-        break;
-    case Problem::NoSound:
-        return tr("the translation has no sound: %1").arg(path);
-    case Problem::WouldReplace:
-        return tr("the output would replace %1").arg(path);
-    case Problem::NoEncoder:
-        return m_request.codec == save::AudioCodec::Opus
-                   ? tr("this FFmpeg has no Opus encoder (libopus)")
-                   : tr("this FFmpeg has no AAC encoder");
-    case Problem::OutOfMemory:
-        return tr("out of memory");
-    case Problem::CannotEncode:
-        //: %1 is what FFmpeg said, in English.
-        return tr("cannot encode the sound: %1").arg(reason);
-    default:
-        break;
-    }
-
-    // Why, said alone or after what could not be done and a colon.
-    QString why;
-    switch (result.problem) {
-    case Problem::DiskFull:
-        why = tr("the disk is full");
-        break;
-    case Problem::QuotaUsedUp:
-        why = tr("the disk quota is used up");
-        break;
-    case Problem::PermissionDenied:
-        why = tr("permission denied");
-        break;
-    case Problem::ReadOnlyDisk:
-        why = tr("the disk is read-only");
-        break;
-    case Problem::NotThere:
-        why = tr("the file or folder is not there");
-        break;
-    case Problem::InputOutput:
-        why = tr("the disk could not be read or written (input/output error)");
-        break;
-    case Problem::CannotDecode:
-        why = tr("the file is damaged or in a form FFmpeg cannot decode");
-        break;
-    default:
-        why = reason;
-        break;
-    }
-    QString doing;
-    switch (result.file) {
-    case File::Film:
-        //: What could not be done, said before a colon and why; %1 is the file.
-        doing = tr("cannot read the film %1").arg(path);
-        break;
-    case File::Translation:
-        doing = tr("cannot read the translation %1").arg(path);
-        break;
-    case File::OutputFolder:
-        doing = tr("cannot write in the folder %1").arg(path);
-        break;
-    case File::Output:
-        doing = tr("cannot write %1").arg(path);
-        break;
-    case File::None:
-        break;
-    }
-    // A problem the library gave no parts for keeps its own English.
-    if (why.isEmpty())
-        return QString::fromStdString(result.error);
-    return doing.isEmpty() ? why : doing + QStringLiteral(": ") + why;
-}
-
-QString SaveTogetherDialog::leftOutText(const save::LeftOutTrack &track) const
-{
-    using Kind = save::FilmTrack::Kind;
-    using Why = save::LeftOutTrack::Why;
-    QString line;
-    if (track.why == Why::CoverPicture) {
-        line = tr("cover picture");
-    } else {
-        switch (track.kind) {
-        case Kind::Picture:
-            line = tr("picture track %1");
-            break;
-        case Kind::Sound:
-            line = tr("sound track %1");
-            break;
-        case Kind::Subtitle:
-            line = tr("subtitle track %1");
-            break;
-        case Kind::Attachment:
-            line = tr("attachment %1");
-            break;
-        case Kind::Other:
-            line = tr("data track %1");
-            break;
-        }
-        line = line.arg(track.numberOfKind);
-    }
-    QStringList about;
-    if (!track.codec.empty())
-        about << QString::fromStdString(track.codec);
-    if (!track.language.empty() && track.language != "und")
-        about << QString::fromStdString(track.language);
-    if (!track.title.empty())
-        //: A track's title, in quotes.
-        about << tr("“%1”").arg(QString::fromStdString(track.title));
-    if (!about.isEmpty())
-        line += QStringLiteral(" (%1)").arg(about.join(QStringLiteral(", ")));
-    QString why;
-    switch (track.why) {
-    case Why::CoverPicture:
-        why = tr("the saved file carries no cover picture");
-        break;
-    case Why::NotHeld:
-        why = track.kind == Kind::Picture    ? tr("Matroska cannot hold it, and the picture is "
-                                                     "never encoded again")
-              : track.kind == Kind::Subtitle ? tr("Matroska cannot hold these subtitles, and "
-                                                  "only text subtitles are converted")
-                                             : tr("Matroska has no place for it");
-        break;
-    case Why::NoDecoder:
-        why = tr("Matroska cannot hold it, and this FFmpeg cannot decode it to convert it");
-        break;
-    case Why::ConversionFailed:
-        //: %1 is what FFmpeg said, in English.
-        why = track.detail.empty() ? tr("it could not be converted for Matroska")
-                                   : tr("it could not be converted for Matroska: %1")
-                                         .arg(QString::fromStdString(track.detail));
-        break;
-    }
-    return line + QStringLiteral(": ") + why;
-}
-
 void SaveTogetherDialog::say(const QString &text, bool problem)
 {
     m_message->setText(text);
@@ -374,11 +229,12 @@ void SaveTogetherDialog::saveEnded()
         if (!m_result.leftOut.empty()) {
             text += QLatin1Char('\n') + tr("These tracks of the film are not in the saved file:");
             for (const save::LeftOutTrack &track : m_result.leftOut)
-                text += QStringLiteral("\n") + leftOutText(track);
+                text += QStringLiteral("\n") + leftOutTrackText(track);
         }
         say(text, false);
     } else {
-        say(tr("The film could not be saved: %1.").arg(problemText(m_result)), true);
+        say(tr("The film could not be saved: %1.").arg(saveProblemText(m_result, m_request.codec)),
+            true);
     }
     emit ended();
 }

@@ -44,11 +44,6 @@ private:
     void showProgress();
     void saveEnded();
     void say(const QString &text, bool problem);
-    // What stopped the save, in the viewer's language: each kind the library tells said
-    // here, and only FFmpeg's own words for an unusual one left as it gives them.
-    QString problemText(const save::SaveResult &result) const;
-    // A film track the saved file goes without, in a line, in the viewer's language.
-    QString leftOutText(const save::LeftOutTrack &track) const;
 
     save::SaveRequest m_request;
     std::shared_ptr<Shared> m_shared;
