@@ -84,9 +84,8 @@ Search::Rough Search::roughInWholeFilm()
         for (double speed : m_options.speeds) {
             // The translation's minute at the film's pace.
             const auto frames = static_cast<long>(std::lround(length / speed * kEnvelopeRate));
-            const OnsetEnvelope heard =
-                envelopeSlice(m_translationRises, start * kEnvelopeRate,
-                              static_cast<std::size_t>(frames), speed);
+            const OnsetEnvelope heard = envelopeSlice(m_translationRises, start * kEnvelopeRate,
+                                                      static_cast<std::size_t>(frames), speed);
             const auto filmFrames = static_cast<long>(film.frames);
             const Peak peak = envelopeMatch(film, heard, -frames / 2, filmFrames - frames / 2,
                                             std::min(frames, filmFrames) / 2);

@@ -217,8 +217,7 @@ private slots:
                 QVERIFY2(std::abs(found[i].filmStart - segments[i].filmStart) < 0.25,
                          qPrintable(text));
             if (i + 1 < found.size())
-                QVERIFY2(std::abs(found[i].filmEnd - segments[i].filmEnd) < 0.25,
-                         qPrintable(text));
+                QVERIFY2(std::abs(found[i].filmEnd - segments[i].filmEnd) < 0.25, qPrintable(text));
         }
         // The film time outside the translation is neither a cut nor a gap: the map's ends
         // stay open, so playback simply runs out of translation.
