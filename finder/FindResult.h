@@ -38,6 +38,12 @@ struct FindResult {
     std::string reason;
 
     bool found() const { return status == Status::Match; }
+    // Whether the translation is there for the whole film found, to within a second at
+    // either end: short of that, a viewer is told which part it covers.
+    bool coversWholeFilm() const
+    {
+        return !found() || (coversFrom <= 1.0 && coversTo >= map.segments().back().filmEnd - 1.0);
+    }
 };
 
 } // namespace finder
