@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace media {
 
@@ -25,6 +26,12 @@ struct SubtitleChoice {
 // A file and the tracks of it that are heard and seen. The window, the finder, the saving,
 // Recent and the command line all go through this, so that each reads the same track.
 struct MediaSource {
+    MediaSource() = default;
+    explicit MediaSource(std::string path, int soundTrack = 0)
+        : path(std::move(path)), soundTrack(soundTrack)
+    {
+    }
+
     std::string path; // UTF-8
     // Counted from 1 among the file's sound tracks, in the file's order, as mpv counts `aid`;
     // 0 while none is chosen: the track flagged default, else the first.
