@@ -384,8 +384,9 @@ private slots:
     {
         QTemporaryDir folder;
         save::SaveRequest pair;
-        pair.film = folder.filePath(QStringLiteral("film.mpg")).toStdString();
-        pair.translation = folder.filePath(QStringLiteral("translation.mp3")).toStdString();
+        pair.film = media::MediaSource(folder.filePath(QStringLiteral("film.mpg")).toStdString());
+        pair.translation =
+            media::MediaSource(folder.filePath(QStringLiteral("translation.mp3")).toStdString());
         pair.output = folder.filePath(QStringLiteral("film with translation.mkv")).toStdString();
         SaveTogetherDialog dialog(pair);
         dialog.show();
@@ -439,8 +440,8 @@ private slots:
                 QVERIFY(QDir().mkdir(where, QFile::ReadOwner | QFile::ExeOwner));
         }
         save::SaveRequest pair;
-        pair.film = film.toStdString();
-        pair.translation = translation.toStdString();
+        pair.film = media::MediaSource(film.toStdString());
+        pair.translation = media::MediaSource(translation.toStdString());
         pair.output = (where + QStringLiteral("/film with translation.mkv")).toStdString();
         SaveTogetherDialog dialog(pair);
         dialog.show();
