@@ -537,6 +537,14 @@ int main(int argc, char *argv[])
         }
         std::sort(truth.begin(), truth.end(),
                   [](const auto &a, const auto &b) { return a.filmStart < b.filmStart; });
+        // A translation that starts sooner than the film (a negative offset) has its
+        // beginning cut off: film time before its first second is not in it at all. Whole
+        // translations keep the truths they were measured against before.
+        if (partial) {
+            for (OffsetSegment &t : truth)
+                t.filmStart = std::max(t.filmStart, -t.offset / speed);
+            std::erase_if(truth, [](const OffsetSegment &t) { return t.filmStart >= t.filmEnd; });
+        }
 
         QElapsedTimer clock;
         clock.start();
@@ -608,10 +616,11 @@ int main(int argc, char *argv[])
         stats.longestSeconds = std::max(stats.longestSeconds, seconds);
         std::string partText;
         if (partial) {
-            // The truth's own ends: where its first piece begins and its last ends on the
-            // film, within the film.
+            // The truth's own ends: where the translation's first second belongs on the film
+            // (before its first piece, when it starts with silence put in front) and where its
+            // last piece ends, within the film.
             const double filmEnd = got.empty() ? 0.0 : got.back().filmEnd;
-            const double wantFrom = std::max(0.0, truth.front().filmStart);
+            const double wantFrom = std::max(0.0, -truth.front().offset / speed);
             const double wantTo = std::min(filmEnd, truth.back().filmEnd);
             const double coverage = r.found() ? std::max(std::abs(r.coversFrom - wantFrom),
                                                          std::abs(r.coversTo - wantTo))
@@ -665,6 +674,21 @@ int main(int argc, char *argv[])
     // track (so the truths hold), with and without a cut inside: ending early, PAL and
     // ending early, a stretch from the middle, a sample of 90 s.
     std::vector<CutCase> partCases = {
+        // For the time a whole translation of the same film takes, with a cut and without.
+        {"the whole voice-over (for its time)",
+         "A",
+         "voiceover",
+         Format::Mp3Cbr,
+         12.41,
+         1.0,
+         {{0, 720}}},
+        {"the whole dub, a scene missing (for its time)",
+         "A",
+         "dub",
+         Format::Mp2,
+         -30.73,
+         1.0,
+         {{0, 100}, {130, 720}}},
         {"ends at 33 %", "A", "voiceover", Format::Mp3Cbr, 12.41, 1.0, {{0, 240}}},
         {"ends at 33 %, a scene missing",
          "A",
