@@ -10,7 +10,6 @@
 #include "player/PlayerControlsBar.h"
 #include "tests/app/ScriptedFileDialog.h"
 #include "tests/support/fake/FakePlayer.h"
-#include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
 #include "translations/UiLanguage.h"
@@ -520,7 +519,6 @@ private slots:
         QVERIFY2(clippedInPlayer.isEmpty(), qPrintable(clippedInPlayer.join(u'\n')));
     }
 
-    void cleanupTestCase() { keepGlDriverLoaded(); }
 
 private:
     std::unique_ptr<Form1> makeWindow()
