@@ -23,13 +23,12 @@ constexpr double kSureScore = 12.0;
 
 } // namespace
 
-Search::Rough Search::roughLine()
+Search::Rough Search::roughLine(double filmStart)
 {
     const auto [slowest, fastest] =
         std::minmax_element(m_options.speeds.begin(), m_options.speeds.end());
     m_searchLength = std::min(m_options.searchSeconds, m_filmLength);
-    // Far enough into the film that a translation missing its first minutes still holds it.
-    m_searchStart = std::clamp(m_options.maxOffset + 10.0, 0.0, m_filmLength - m_searchLength);
+    m_searchStart = std::clamp(filmStart, 0.0, m_filmLength - m_searchLength);
     const double regionStart = std::max(0.0, *slowest * m_searchStart - m_options.maxOffset - 1.0);
     const double regionEnd =
         std::min(m_translationLength,
