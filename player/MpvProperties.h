@@ -19,10 +19,6 @@ inline constexpr const char *Mute = "mute";
 // The sound output in use: "null" while the file plays on without one.
 inline constexpr const char *CurrentAudioOutput = "current-ao";
 
-// Set before the first load, and again when the picture's window is made anew.
-inline constexpr const char *Window = "wid";
-inline constexpr const char *VideoTrack = "vid";
-
 // Commands.
 inline constexpr const char *LoadFile = "loadfile";
 inline constexpr const char *Seek = "seek";

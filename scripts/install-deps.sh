@@ -11,7 +11,7 @@ set -euo pipefail
 # Building the program (qt6-tools-dev and qt6-l10n-tools compile the window's catalogs).
 build_packages=(
   build-essential cmake pkg-config git
-  qt6-base-dev qt6-base-dev-tools libxcb1-dev libmpv-dev
+  qt6-base-dev qt6-base-dev-tools libmpv-dev
   qt6-tools-dev qt6-l10n-tools libpulse-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libfftw3-dev
   librsvg2-bin
