@@ -27,12 +27,12 @@ run_packages=(
 package_packages=(
   dpkg-dev fakeroot file lintian
 )
-# The tests and the benchmark: media made on the spot, a private X server and sound server,
-# screenshots, the desktop's checks of the installed entry and metainfo, man to render the
+# The tests and the benchmark: media made on the spot, a private X server, Wayland compositor
+# (Sway, headless, with grim for its screenshots) and sound server, screenshots, the desktop's checks of the installed entry and metainfo, man to render the
 # manual page, and setpriv to open a file as an unprivileged user.
 test_packages=(
   mpv ffmpeg espeak-ng sox
-  xvfb xauth x11-utils pulseaudio pulseaudio-utils
+  xvfb xauth x11-utils sway grim pulseaudio pulseaudio-utils
   imagemagick dbus util-linux
   desktop-file-utils appstream man-db bsdextrautils
 )
