@@ -36,8 +36,9 @@ QByteArray secondsArgument(double seconds)
 
 MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
     : MediaPlayerControl(parent), m_kind(kind),
-      m_core(std::make_unique<MpvCore>(kind == MediaKind::Video ? MpvCore::Picture::Shown
-                                                                : MpvCore::Picture::Never)),
+      // Under the player so that the benchmark can read the core's own figures.
+      m_core(std::make_unique<MpvCore>(
+          kind == MediaKind::Video ? MpvCore::Picture::Shown : MpvCore::Picture::Never, this)),
       m_layout(new QVBoxLayout(this)), m_screen(new QStackedWidget(this)),
       m_message(new QLabel(this)), m_controls(new PlayerControlsBar(this)),
       m_placement(kind == MediaKind::Video ? Placement::Track::Film : Placement::Track::Translation)
@@ -233,6 +234,7 @@ void MpvPlayer::onPropertyChanged(ObservedProperty property, const QVariant &val
         showSoundOutput(value.toString() == QLatin1String(MpvName::SilentAudioOutput));
         break;
     case ObservedProperty::Pause:
+    case ObservedProperty::DroppedFrames:
         break;
     }
 }

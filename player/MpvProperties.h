@@ -18,6 +18,8 @@ inline constexpr const char *Volume = "volume";
 inline constexpr const char *Mute = "mute";
 // The sound output in use: "null" while the file plays on without one.
 inline constexpr const char *CurrentAudioOutput = "current-ao";
+// Frames the picture's output let go because they came too late; read by the benchmark.
+inline constexpr const char *DroppedFrames = "vo-drop-frame-count";
 
 // Commands.
 inline constexpr const char *LoadFile = "loadfile";
@@ -40,4 +42,5 @@ enum class ObservedProperty : quint64 {
     Volume,
     Mute,
     AudioOutput,
+    DroppedFrames,
 };

@@ -34,7 +34,7 @@ package_packages=(
 test_packages=(
   mpv ffmpeg espeak-ng sox
   xvfb xauth x11-utils sway grim pulseaudio pulseaudio-utils
-  imagemagick dbus util-linux
+  imagemagick dbus util-linux time
   desktop-file-utils appstream man-db bsdextrautils
 )
 
