@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FindOffsetCommand.h"
 
+#include "app/CommandTracks.h"
 #include "finder/FfmpegAudioSource.h"
 #include "finder/OffsetFinder.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr std::string_view kCommand = "--find-offset";
 constexpr std::string_view kJson = "--json";
+constexpr std::string_view kFilmTrack = "--film-track";
+constexpr std::string_view kTranslationTrack = "--translation-track";
 
 // Numbers always with a decimal point, whatever the user's locale: the line is for programs.
 std::string number(const char *format, double value)
@@ -90,6 +93,23 @@ std::string jsonLine(const finder::FindResult &result)
     return line + "]}\n";
 }
 
+// The answer's object with the tracks read added at its end.
+std::string withTracks(std::string json, const CommandTrack &film, const CommandTrack &translation)
+{
+    const auto end = json.rfind('}');
+    json.insert(end, ", \"film_track\": " + trackJson(film) +
+                         ", \"translation_track\": " + trackJson(translation));
+    return json;
+}
+
+// Which tracks were read, where a file has several to choose from.
+std::string trackLines(const CommandTrack &film, const CommandTrack &translation)
+{
+    if (!film.oneOfSeveral && !translation.oneOfSeveral)
+        return {};
+    return "film track " + trackName(film) + "\ntranslation track " + trackName(translation) + "\n";
+}
+
 } // namespace
 
 std::string findOffsetHelp()
@@ -99,7 +119,9 @@ std::string findOffsetHelp()
            "                                  the speed, the confidence and the film's\n"
            "                                  segments, each with its offset, and exit (0\n"
            "                                  found, 1 no match, 2 error). Opens no window.\n"
-           "  --json                          With --find-offset: print one JSON object.\n";
+           "  --json                          With --find-offset: print one JSON object,\n"
+           "                                  the tracks read in \"film_track\" and\n"
+           "                                  \"translation_track\".\n";
 }
 
 std::optional<int> runFindOffsetCommand(int argc, const char *const *argv, std::ostream &out,
@@ -107,18 +129,32 @@ std::optional<int> runFindOffsetCommand(int argc, const char *const *argv, std::
 {
     bool asked = false;
     bool json = false;
+    std::optional<std::string> filmTrack;
+    std::optional<std::string> translationTrack;
+    std::string missingValue;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == kCommand)
+        if (argument == kCommand) {
             asked = true;
-        else if (argument == kJson)
+        } else if (argument == kJson) {
             json = true;
-        else
+        } else if (argument == kFilmTrack || argument == kTranslationTrack) {
+            if (i + 1 >= argc) {
+                missingValue = argument;
+                break;
+            }
+            (argument == kFilmTrack ? filmTrack : translationTrack) = argv[++i];
+        } else {
             files.emplace_back(argument);
+        }
     }
     if (!asked)
         return std::nullopt;
+    if (!missingValue.empty()) {
+        err << "voxtandem: " << missingValue << " needs a track number or a language code\n";
+        return 2;
+    }
     if (files.size() != 2) {
         err << "voxtandem: --find-offset needs a film and a translation: "
                "voxtandem --find-offset FILM TRANSLATION [--json]\n";
@@ -132,12 +168,22 @@ std::optional<int> runFindOffsetCommand(int argc, const char *const *argv, std::
     }
 
     finder::FfmpegAudioSource::quietLibraryLog();
-    const finder::FindResult result = finder::findOffset(files[0], files[1]);
+    const CommandTrack film = chooseCommandTrack(files[0], filmTrack, TrackRole::Film);
+    const CommandTrack translation =
+        chooseCommandTrack(files[1], translationTrack, TrackRole::Translation);
+    for (const CommandTrack *track : {&film, &translation}) {
+        if (!track->error.empty()) {
+            err << "voxtandem: " << track->error << '\n';
+            return 2;
+        }
+    }
+    const finder::FindResult result = finder::findOffset(film.source, translation.source);
     if (result.status == finder::FindResult::Status::Error) {
         err << "voxtandem: " << result.error << '\n';
         return 2;
     }
-    out << (json ? jsonLine(result) : plainLines(result));
+    out << (json ? withTracks(jsonLine(result), film, translation)
+                 : plainLines(result) + trackLines(film, translation));
     out.flush();
     return result.found() ? 0 : 1;
 }

@@ -163,7 +163,44 @@ double stampScale(FfmpegAudioSource::Decoder &d)
     return rounded ? scale : 1.0;
 }
 
-std::unique_ptr<FfmpegAudioSource::Decoder> openDecoder(const std::string &path)
+// The stream of the file's `number`th sound track (from 1), or -1.
+int soundStreamOf(const AVFormatContext &format, int number)
+{
+    int counted = 0;
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        if (format.streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && ++counted == number)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The track a player plays unless told: the one flagged default, else the first.
+int defaultSoundTrack(const AVFormatContext &format)
+{
+    int counted = 0;
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream &stream = *format.streams[i];
+        if (stream.codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        ++counted;
+        if (stream.disposition & AV_DISPOSITION_DEFAULT)
+            return counted;
+    }
+    return counted > 0 ? 1 : 0;
+}
+
+// The chosen track's stream, or the default one's for 0.
+int chosenStream(AVFormatContext &format, int soundTrack, const AVCodec **codec)
+{
+    const int index =
+        soundStreamOf(format, soundTrack > 0 ? soundTrack : defaultSoundTrack(format));
+    if (index < 0)
+        return AVERROR_STREAM_NOT_FOUND;
+    *codec = avcodec_find_decoder(format.streams[index]->codecpar->codec_id);
+    return *codec ? index : AVERROR_DECODER_NOT_FOUND;
+}
+
+std::unique_ptr<FfmpegAudioSource::Decoder> openDecoder(const std::string &path, int soundTrack)
 {
     auto decoder = std::make_unique<FfmpegAudioSource::Decoder>();
     FfmpegAudioSource::Decoder &d = *decoder;
@@ -177,7 +214,8 @@ std::unique_ptr<FfmpegAudioSource::Decoder> openDecoder(const std::string &path)
         for (unsigned i = 0; i < d.format->nb_streams; ++i) {
             const AVCodecParameters *p = d.format->streams[i]->codecpar;
             if (p->codec_type == AVMEDIA_TYPE_AUDIO && p->sample_rate > 0 &&
-                p->ch_layout.nb_channels > 0)
+                p->ch_layout.nb_channels > 0 &&
+                (soundTrack <= 0 || soundStreamOf(*d.format, soundTrack) >= 0))
                 return true;
         }
         return false;
@@ -189,9 +227,10 @@ std::unique_ptr<FfmpegAudioSource::Decoder> openDecoder(const std::string &path)
             throw failed(path + ": ", status, path);
     }
     const AVCodec *codec = nullptr;
-    const int index = av_find_best_stream(d.format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    const int index = chosenStream(*d.format, soundTrack, &codec);
     if (index < 0 || !codec)
-        throw AudioError(path + ": no sound track",
+        throw AudioError(path + (soundTrack > 0 ? ": no sound track " + std::to_string(soundTrack)
+                                                : std::string(": no sound track")),
                          index == AVERROR_DECODER_NOT_FOUND ? ReadProblem::CannotDecode
                                                             : ReadProblem::NoSoundTrack,
                          path);
@@ -222,8 +261,8 @@ std::unique_ptr<FfmpegAudioSource::Decoder> openDecoder(const std::string &path)
 
 } // namespace
 
-FfmpegAudioSource::FfmpegAudioSource(const std::string &path)
-    : m_path(path), m_decoder(openDecoder(path))
+FfmpegAudioSource::FfmpegAudioSource(const std::string &path, int soundTrack)
+    : m_path(path), m_soundTrack(soundTrack), m_decoder(openDecoder(path, soundTrack))
 {
 }
 
@@ -241,7 +280,7 @@ double FfmpegAudioSource::duration() const
 
 std::unique_ptr<AudioSource> FfmpegAudioSource::another() const
 {
-    return std::make_unique<FfmpegAudioSource>(m_path);
+    return std::make_unique<FfmpegAudioSource>(m_path, m_soundTrack);
 }
 
 namespace {
@@ -342,7 +381,7 @@ void FfmpegAudioSource::readThrough(const Sink &take)
 {
     // On a decoder of its own: a demuxer that has read a whole file may seek more slowly
     // afterwards (Matroska), and the reads that follow seek.
-    const std::unique_ptr<Decoder> through = openDecoder(m_path);
+    const std::unique_ptr<Decoder> through = openDecoder(m_path, m_soundTrack);
     Decoder &d = *through;
     d.filterSize = kReadThroughFilterSize;
     // Samples made so far, counted from the first frame's time stamp, and how many of them

@@ -293,6 +293,10 @@
         <source>Open</source>
         <translation>Открыть</translation>
     </message>
+    <message>
+        <source>Video files</source>
+        <translation>Видеофайлы</translation>
+    </message>
 </context>
 <context>
     <name>PlayerControlsBar</name>

@@ -293,8 +293,8 @@ private slots:
         QFETCH(int, codec);
         QFETCH(bool, copied);
         save::SaveRequest request;
-        request.film = path(film).toStdString();
-        request.translation = path(translation).toStdString();
+        request.film.path = path(film).toStdString();
+        request.translation.path = path(translation).toStdString();
         request.output =
             path(QStringLiteral("out-%1.mkv").arg(QTest::currentDataTag())).toStdString();
         request.map = map;
@@ -328,8 +328,8 @@ private slots:
     void keepsTheFilmsTracksAndNamesTheNewOnes()
     {
         save::SaveRequest request;
-        request.film = path("film.mkv").toStdString();
-        request.translation = path("translation.wav").toStdString();
+        request.film.path = path("film.mkv").toStdString();
+        request.translation.path = path("translation.wav").toStdString();
         request.output = path("tracks.mkv").toStdString();
         request.map = OffsetMap(0.2);
         request.language = "RUS";
@@ -366,8 +366,8 @@ private slots:
     void anMpegProgramStreamsPictureComesThrough()
     {
         save::SaveRequest request;
-        request.film = path("film.mpg").toStdString();
-        request.translation = path("translation.wav").toStdString();
+        request.film.path = path("film.mpg").toStdString();
+        request.translation.path = path("translation.wav").toStdString();
         request.output = path("from-mpeg.mkv").toStdString();
         QVERIFY(save::saveTogether(request).done());
         const auto source = DecodedSound::packetHashes(path("film.mpg"), 0);
@@ -380,8 +380,8 @@ private slots:
     void textSubtitlesComeAsSubRip()
     {
         save::SaveRequest request;
-        request.film = path("film.mp4").toStdString();
-        request.translation = path("translation.wav").toStdString();
+        request.film.path = path("film.mp4").toStdString();
+        request.translation.path = path("translation.wav").toStdString();
         request.output = path("subrip.mkv").toStdString();
         request.map = OffsetMap(0.2);
         const save::SaveResult result = save::saveTogether(request);
@@ -433,8 +433,8 @@ private slots:
     void lpcmSoundComesAsFlac()
     {
         save::SaveRequest request;
-        request.film = path("film.vob").toStdString();
-        request.translation = path("translation.wav").toStdString();
+        request.film.path = path("film.vob").toStdString();
+        request.translation.path = path("translation.wav").toStdString();
         request.output = path("flac.mkv").toStdString();
         request.map = OffsetMap(0.2);
         const save::SaveResult result = save::saveTogether(request);
@@ -480,8 +480,8 @@ private slots:
                                                          static_cast<double>(i) / 44100.0));
         QVERIFY(writeWav(path("part.wav"), tone, 44100));
         save::SaveRequest request;
-        request.film = path("film.mkv").toStdString();
-        request.translation = path("part.wav").toStdString();
+        request.film = media::MediaSource(path("film.mkv").toStdString());
+        request.translation = media::MediaSource(path("part.wav").toStdString());
         request.output =
             path(QStringLiteral("part-%1.mkv").arg(QTest::currentDataTag())).toStdString();
         request.map = OffsetMap(offset);
@@ -528,8 +528,8 @@ private slots:
                         path("loud-film.wav"), "-t", "4", "-c:v", "libx264", "-preset", "ultrafast",
                         "-c:a", "flac", path("loud.mkv")}));
         save::SaveRequest request;
-        request.film = path("loud.mkv").toStdString();
-        request.translation = path("loud-translation.wav").toStdString();
+        request.film.path = path("loud.mkv").toStdString();
+        request.translation.path = path("loud-translation.wav").toStdString();
         request.output = path("loud-saved.mkv").toStdString();
         QVERIFY(save::saveTogether(request).done());
         const DecodedSound::Sound mix = DecodedSound::decode(path("loud-saved.mkv"), 0);
@@ -584,10 +584,10 @@ private slots:
         const QString filmBefore = QString::number(QFileInfo(path("film.mkv")).size());
 
         save::SaveRequest request;
-        request.film = QTest::currentDataTag() == QByteArray("a film that is gone")
-                           ? path("gone.mkv").toStdString()
-                           : path("film.mkv").toStdString();
-        request.translation = path("translation.wav").toStdString();
+        request.film.path = QTest::currentDataTag() == QByteArray("a film that is gone")
+                                ? path("gone.mkv").toStdString()
+                                : path("film.mkv").toStdString();
+        request.translation.path = path("translation.wav").toStdString();
         request.output = output.toStdString();
         int calls = 0;
         const save::SaveResult result = save::saveTogether(request, [&](double) {

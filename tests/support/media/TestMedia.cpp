@@ -22,7 +22,10 @@ QString suffixOf(TestMedia::Kind kind)
     case TestMedia::Kind::Truncated:
         return QStringLiteral("avi");
     case TestMedia::Kind::H264Film:
+    case TestMedia::Kind::ReleaseFilm:
         return QStringLiteral("mkv");
+    case TestMedia::Kind::VoicePack:
+        return QStringLiteral("mka");
     case TestMedia::Kind::Wav:
         return QStringLiteral("wav");
     case TestMedia::Kind::Mp3:
@@ -47,6 +50,30 @@ QStringList toneInput(int sampleRate, double seconds)
                 .arg(kToneHz)
                 .arg(sampleRate)
                 .arg(seconds)};
+}
+
+QStringList toneInput(int sampleRate, double seconds, int hz)
+{
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+                .arg(hz)
+                .arg(sampleRate)
+                .arg(seconds)};
+}
+
+// Each sound track of its own: codec, channels, language, title, default flag.
+QStringList soundTrack(int index, const char *codec, int channels, const char *language,
+                       const char *title, bool isDefault)
+{
+    const QString a = QStringLiteral(":a:%1").arg(index);
+    QStringList options{"-c" + a,           codec,
+                        "-ac" + a,          QString::number(channels),
+                        "-disposition" + a, isDefault ? "default" : "0"};
+    if (*language)
+        options += QStringList{"-metadata:s" + a, QStringLiteral("language=") + language};
+    if (*title)
+        options += QStringList{"-metadata:s" + a, QStringLiteral("title=") + title};
+    return options;
 }
 
 QStringList aviFilm(int fps, double seconds)
@@ -121,6 +148,42 @@ QString TestMedia::make(Kind kind, double seconds, const QString &path)
     case Kind::Mp2:
         encode = toneInput(48000, seconds) + QStringList{"-c:a", "mp2", "-b:a", "192k", "-ac", "2"};
         break;
+    case Kind::ReleaseFilm: {
+        QFile subtitles(path + QStringLiteral(".in.srt"));
+        if (!subtitles.open(QIODevice::WriteOnly) ||
+            subtitles.write("1\n00:00:00,500 --> 00:00:03,000\nHello\n\n") < 0) {
+            m_lastError = subtitles.errorString();
+            return {};
+        }
+        subtitles.close();
+        encode = pictureInput(10, seconds) + toneInput(48000, seconds, 440) +
+                 toneInput(48000, seconds, 660) + toneInput(48000, seconds, 880) +
+                 QStringList{"-i",       subtitles.fileName(),
+                             "-map",     "0:v",
+                             "-map",     "1:a",
+                             "-map",     "2:a",
+                             "-map",     "3:a",
+                             "-map",     "4:s",
+                             "-map",     "4:s",
+                             "-c:v",     "libx264",
+                             "-preset",  "ultrafast",
+                             "-pix_fmt", "yuv420p"} +
+                 soundTrack(0, "aac", 2, "eng", "Original", false) +
+                 soundTrack(1, "ac3", 6, "rus", "Dub", true) +
+                 soundTrack(2, "mp2", 1, "", "", false) +
+                 QStringList{"-c:s:0",         "srt", "-metadata:s:s:0", "language=eng",
+                             "-c:s:1",         "ass", "-metadata:s:s:1", "language=rus",
+                             "-disposition:s", "0"};
+        break;
+    }
+    case Kind::VoicePack:
+        encode = toneInput(48000, seconds, 440) + toneInput(48000, seconds, 660) +
+                 toneInput(48000, seconds, 880) +
+                 QStringList{"-map", "0:a", "-map", "1:a", "-map", "2:a"} +
+                 soundTrack(0, "aac", 2, "eng", "Commentary", true) +
+                 soundTrack(1, "ac3", 2, "rus", "Voice-over", false) +
+                 soundTrack(2, "flac", 1, "ukr", "", false);
+        break;
     case Kind::NotMedia: {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) ||
@@ -146,6 +209,47 @@ QString TestMedia::make(Kind kind, double seconds, const QString &path)
     }
     if (!runFfmpeg(encode + QStringList{path}))
         return {};
+    return path;
+}
+
+QString TestMedia::createPicture(Picture picture, QSize size, double seconds)
+{
+    const QString name = QStringLiteral("picture-%1-%2x%3-%4.mkv")
+                             .arg(static_cast<int>(picture))
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(qRound(seconds * 1000));
+    if (const auto made = m_made.constFind(name); made != m_made.cend())
+        return *made;
+    m_lastError.clear();
+    if (!m_dir.isValid()) {
+        m_lastError = QStringLiteral("no temporary folder");
+        return {};
+    }
+    const QString drawing =
+        picture == Picture::Quadrants
+            ? QStringLiteral("format=gbrp,geq="
+                             "r='if(lt(Y,H/2),if(lt(X,W/2),255,0),if(lt(X,W/2),0,255))':"
+                             "g='if(lt(Y,H/2),if(lt(X,W/2),0,255),if(lt(X,W/2),0,255))':"
+                             "b='if(lt(Y,H/2),0,255)'")
+            : QStringLiteral("format=gray,geq=lum='255*mod(X+Y,2)'");
+    const QString path = m_dir.filePath(name);
+    const QStringList arguments{"-f",
+                                "lavfi",
+                                "-i",
+                                QStringLiteral("nullsrc=size=%1x%2:rate=5:duration=%3,%4")
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(seconds)
+                                    .arg(drawing),
+                                "-c:v",
+                                "ffv1",
+                                "-pix_fmt",
+                                "yuv444p",
+                                path};
+    if (!runFfmpeg(arguments))
+        return {};
+    m_made.insert(name, path);
     return path;
 }
 

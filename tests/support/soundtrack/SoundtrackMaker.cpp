@@ -483,6 +483,31 @@ QString SoundtrackMaker::film(const QString &sourceWav, const QString &outName)
     return path;
 }
 
+QString SoundtrackMaker::together(const QStringList &files, const QStringList &languages,
+                                  const QString &outName, bool withPicture)
+{
+    const QString path = QDir(m_folder).filePath(
+        outName + (withPicture ? QStringLiteral(".mkv") : QStringLiteral(".mka")));
+    QStringList arguments;
+    for (const QString &file : files)
+        arguments << "-i" << file;
+    if (withPicture)
+        arguments << "-map"
+                  << "0:v"
+                  << "-c:v"
+                  << "copy";
+    for (int i = 0; i < files.size(); ++i) {
+        const QString track = QStringLiteral(":a:%1").arg(i);
+        arguments << "-map" << QStringLiteral("%1:a").arg(i) << "-disposition" + track << "0";
+        if (i < languages.size() && !languages.at(i).isEmpty())
+            arguments << "-metadata:s" + track << "language=" + languages.at(i);
+    }
+    arguments << "-c:a" << (withPicture ? "copy" : "flac") << path;
+    if (!ffmpeg(arguments))
+        return {};
+    return path;
+}
+
 QString SoundtrackMaker::clickWav()
 {
     const QString path = QDir(m_folder).filePath(QStringLiteral("click.wav"));

@@ -68,6 +68,13 @@ public:
     // A film file: a small moving picture with the soundtrack as AAC in Matroska.
     QString film(const QString &sourceWav, const QString &outName);
 
+    // The sound tracks of several files in one, in the order given, each tagged with its
+    // language (an empty one untagged) and none flagged default: a film made by film() with
+    // the picture of the first (.mkv, the sound copied as it is), or a pack of voice-overs
+    // (.mka, each made FLAC, so a WAV keeps its timing to the sample). Empty on failure.
+    QString together(const QStringList &files, const QStringList &languages, const QString &outName,
+                     bool withPicture);
+
     // Where a player's time line puts the sound of a file made by translation() or film()
     // against the source WAV: the encoder's start-up delay, and for a film what its
     // container does about it. Measured by passing a click through the same steps and
