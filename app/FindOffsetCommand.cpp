@@ -117,8 +117,10 @@ std::string findOffsetHelp()
     return "  --find-offset FILM TRANSLATION  Find from the sound where the translation lines\n"
            "                                  up with the film; print the offset in seconds,\n"
            "                                  the speed, the confidence and the film's\n"
-           "                                  segments, each with its offset, and exit (0\n"
-           "                                  found, 1 no match, 2 error). Opens no window.\n"
+           "                                  segments, each with its offset, and for a\n"
+           "                                  translation of part of the film which part it\n"
+           "                                  covers; exit 0 found, 1 no match, 2 error.\n"
+           "                                  Opens no window.\n"
            "  --json                          With --find-offset: print one JSON object,\n"
            "                                  the tracks read in \"film_track\" and\n"
            "                                  \"translation_track\".\n";

@@ -34,20 +34,37 @@ FindResult Search::run()
     m_maxSpeed = *fastest * (1.0 + m_options.speedLatitude);
     readTranslationAhead();
 
-    // The first pass reports up to 0.55 of its own phase.
-    phase(0.0, 0.18);
-    Rough rough = roughLine();
+    // The first pass reports up to 0.55 of its own phase. Its minute of film lies far enough
+    // in that a translation lacking the film's first minutes still holds it.
+    phase(0.0, 0.12);
+    Rough rough = roughLine(m_options.maxOffset + 10.0);
     // One line for the whole film, as the stretches across it say. When every stretch is on
     // it, and so is the sound at both ends of what the two share, no cut lies anywhere
     // between (a cut moves the offset of all that follows it): the pair is one segment,
     // found from a few minutes of each track.
-    phase(0.18, 0.4);
+    phase(0.12, 0.3);
     FindResult single = result;
     if (rough.score >= 0.0)
         single = singleLine(rough);
     if (single.found() && single.confidence >= 1.0 && endsOnLine(single)) {
         m_translationAhead.reset();
         return covering(single);
+    }
+    // A translation that ends early mostly starts with the film: then the film's minute in
+    // the middle of what it would cover is in it, found as cheaply.
+    const double early = m_translationLength / 2.0 - m_options.searchSeconds / 2.0;
+    if (!single.found() && std::abs(early - m_searchStart) > m_options.searchSeconds / 2.0) {
+        phase(0.3, 0.34);
+        const Rough second = roughLine(early);
+        phase(0.34, 0.4);
+        if (second.score >= 0.0) {
+            rough = second;
+            single = singleLine(rough);
+            if (single.found() && single.confidence >= 1.0 && endsOnLine(single)) {
+                m_translationAhead.reset();
+                return covering(single);
+            }
+        }
     }
 
     phase(0.4, 0.75);

@@ -115,7 +115,8 @@ private:
     }
     std::vector<float> read(AudioSource &source, double start, double seconds, double doneFrom,
                             double doneTo);
-    Rough roughLine();
+    // The first pass, from the film's minute that starts near `filmStart` seconds.
+    Rough roughLine(double filmStart);
     Rough roughInWholeFilm();
     void matchStretch(Stretch &stretch, double length, double speed, double searchFrom,
                       double searchTo);

@@ -17,19 +17,20 @@ constexpr double kMarginSeconds = 1.0;
 constexpr double kMinPhaseScore = 7.0;
 // Stretches tried at each end of the film for sound to match, one after another.
 constexpr int kEndTries = 3;
+// Stretches with sound, none of them on the first pass's line, after which it is given up.
+constexpr std::size_t kStrayAfter = 4;
 // A minute of translation whose peak in the whole film stands this far above the other lags
 // is surely there: the other minutes are not tried.
 constexpr double kSureScore = 12.0;
 
 } // namespace
 
-Search::Rough Search::roughLine()
+Search::Rough Search::roughLine(double filmStart)
 {
     const auto [slowest, fastest] =
         std::minmax_element(m_options.speeds.begin(), m_options.speeds.end());
     m_searchLength = std::min(m_options.searchSeconds, m_filmLength);
-    // Far enough into the film that a translation missing its first minutes still holds it.
-    m_searchStart = std::clamp(m_options.maxOffset + 10.0, 0.0, m_filmLength - m_searchLength);
+    m_searchStart = std::clamp(filmStart, 0.0, m_filmLength - m_searchLength);
     const double regionStart = std::max(0.0, *slowest * m_searchStart - m_options.maxOffset - 1.0);
     const double regionEnd =
         std::min(m_translationLength,
@@ -172,6 +173,11 @@ FindResult Search::singleLine(const Rough &rough)
                  done + step / 3, done + step);
         done += step;
         matchStretch(stretch, length, speed, expected - kMarginSeconds, expected + kMarginSeconds);
+        // The stretches nearest the first pass's minute are where the line is surest: when
+        // none of the first few with sound is on it, the first pass heard a stray peak (the
+        // minute is not in the translation at all), and the rest need not be read.
+        if (points.empty() && usable >= kStrayAfter && !stretch.found)
+            return result;
         if (!stretch.found)
             continue;
         points.push_back(stretch.point);

@@ -18,10 +18,8 @@ inline constexpr const char *Volume = "volume";
 inline constexpr const char *Mute = "mute";
 // The sound output in use: "null" while the file plays on without one.
 inline constexpr const char *CurrentAudioOutput = "current-ao";
-
-// Set before the first load, and again when the picture's window is made anew.
-inline constexpr const char *Window = "wid";
-inline constexpr const char *VideoTrack = "vid";
+// Frames the picture's output let go because they came too late; read by the benchmark.
+inline constexpr const char *DroppedFrames = "vo-drop-frame-count";
 
 // Commands.
 inline constexpr const char *LoadFile = "loadfile";
@@ -44,4 +42,5 @@ enum class ObservedProperty : quint64 {
     Volume,
     Mute,
     AudioOutput,
+    DroppedFrames,
 };
