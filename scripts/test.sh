@@ -13,13 +13,14 @@ build_dir=${BUILD_DIR:-$root/build}
 . "$root/scripts/session-env.sh"
 start_test_session
 
-# The sanitizer run: every test on the AddressSanitizer + UBSan build, where any memory error,
-# undefined behaviour or leak in a test's process, or in a program it starts, fails that test.
-# Leaks of a few system libraries are not ours and are named in tests/lsan.supp. The leak
-# check runs at exit and can name only libraries still loaded then, so a small preload turns
-# dlclose into a no-op and keeps every library opened at run time (Mesa's GL driver, which
-# each picture player loads and unloads) loaded until then: without it such a library's leak
-# comes from an unnamed module and no suppression can reach it. The preload comes before the
+# The sanitizer run: the same tests on the AddressSanitizer + UBSan build (build-asan), where a
+# memory error, undefined behaviour or leak in a test's process, or in a program it starts,
+# fails that test. Leaks of the few system libraries named in tests/lsan.supp are not ours.
+# The leak check runs at exit and can name only libraries still loaded then; Mesa's GL driver
+# is loaded and unloaded again by every picture player, and a block it left would come from
+# an unnamed module that no suppression reaches. So a small preload turns dlclose into a
+# no-op, keeping every library opened at run time loaded to the end (the project's own code
+# is linked in, never opened so, and nothing of it is hidden). The preload comes before the
 # sanitizer runtime in the load order, which the runtime allows with verify_asan_link_order=0.
 if [ "${SANITIZE:-0}" = 1 ]; then
   keep_loaded=$build_dir/tests/support/sanitizer/libkeeplibrariesloaded.so
