@@ -3,6 +3,7 @@
 
 #include "app/FindOffsetCommand.h"
 #include "app/SaveTogetherCommand.h"
+#include "app/SeasonFindCommand.h"
 
 #include <QDir>
 #include <QUrl>
@@ -76,6 +77,9 @@ QString commandLineHelp()
                "       voxtandem --save-together FILM TRANSLATION OUTPUT.mkv [--offset SECONDS]\n"
                "                 [--speed RATIO] [--film-volume N] [--translation-volume N]\n"
                "                 [--language CODE] [--aac] [--json]\n"
+               "       voxtandem --find-offset FILMS_FOLDER [TRANSLATIONS_FOLDER] [--json]\n"
+               "       voxtandem --save-together FILMS_FOLDER TRANSLATIONS_FOLDER OUTPUT_FOLDER\n"
+               "                 [options as above, but --offset]\n"
                "\n"
                "Plays a film with the translation of its soundtrack from a separate audio\n"
                "file, keeping the translation at the film's position plus a stored offset.\n"
@@ -90,6 +94,7 @@ QString commandLineHelp()
                "  -h, --help                      Show this help and exit.\n"
                "  -v, --version                   Show the version and exit.\n") +
            QString::fromStdString(findOffsetHelp()) + QString::fromStdString(saveTogetherHelp()) +
+           QString::fromStdString(seasonCommandsHelp()) +
            QStringLiteral("  --                              End of options: what follows are "
                           "files.\n");
 }

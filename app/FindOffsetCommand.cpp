@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FindOffsetCommand.h"
 
+#include "app/SeasonFindCommand.h"
 #include "finder/FfmpegAudioSource.h"
 #include "finder/OffsetFinder.h"
 
@@ -71,6 +72,16 @@ std::string jsonLine(const finder::FindResult &result)
 
 } // namespace
 
+std::string findResultText(const finder::FindResult &result)
+{
+    return plainLines(result);
+}
+
+std::string findResultJson(const finder::FindResult &result)
+{
+    return jsonLine(result);
+}
+
 std::string findOffsetHelp()
 {
     return "  --find-offset FILM TRANSLATION  Find from the sound where the translation lines\n"
@@ -98,6 +109,8 @@ std::optional<int> runFindOffsetCommand(int argc, const char *const *argv, std::
     }
     if (!asked)
         return std::nullopt;
+    if (const auto season = runSeasonFindIfFolders(files, json, out, err))
+        return season;
     if (files.size() != 2) {
         err << "voxtandem: --find-offset needs a film and a translation: "
                "voxtandem --find-offset FILM TRANSLATION [--json]\n";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SaveTogetherCommand.h"
 
+#include "app/SeasonSaveCommand.h"
 #include "finder/FfmpegAudioSource.h"
 #include "finder/OffsetFinder.h"
 #include "save/FilmSaver.h"
@@ -232,6 +233,8 @@ std::optional<int> runSaveTogetherCommand(int argc, const char *const *argv, std
         err << "voxtandem: " << parsed->error << '\n';
         return 2;
     }
+    if (const auto season = runSeasonSaveIfFolders(*parsed, out, err, progressOnTerminal))
+        return season;
     finder::FfmpegAudioSource::quietLibraryLog();
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);
