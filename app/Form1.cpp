@@ -6,6 +6,7 @@
 #include "app/PositionText.h"
 #include "app/RecentMenu.h"
 #include "app/SaveTogetherPlan.h"
+#include "app/TranslationOffer.h"
 #include "player/MediaPlayerControl.h"
 #include "recent/RecentPairs.h"
 #include "recent/RecentPairsStore.h"
@@ -39,6 +40,7 @@ Form1::Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialo
       pairStep(new PairStepKeeper(state, *ui.MediaPlayer1, *ui.MediaPlayer2, this)),
       mapFollower(new MapFollower(state, *ui.MediaPlayer1, *ui.MediaPlayer2, *pairStep, this))
 {
+    translationOffer = new TranslationOffer(*ui.Label2);
     connectHandlers();
     Form_Load();
     updateRecentMenu();
@@ -79,6 +81,7 @@ void Form1::connectHandlers()
     connect(ui.About, &QAction::triggered, this, &Form1::About_Click);
 
     connect(fileDrop, &FileDrop::planned, this, &Form1::Form_DragDrop);
+    connect(translationOffer, &TranslationOffer::openRequested, this, &Form1::openTranslation);
 
     connect(recentMenu, &RecentMenu::chosen, this, &Form1::mnuRecent_Choose);
     connect(recentMenu, &RecentMenu::clearRequested, this, &Form1::mnuRecentClear_Click);
@@ -141,10 +144,13 @@ bool Form1::openMovie(const QString &path)
 {
     ui.Text1->setText(path);
     state.movieFileName = path;
+    translationOffer->withdraw();
     // A file the player cannot take leaves the window as it was, but for the path shown.
     if (!ui.MediaPlayer1->open(state.movieFileName))
         return false;
     state.movieOpen = true;
+    if (!state.translationOpen)
+        translationOffer->lookBeside(path);
     pairStep->pairOpened();
     ui.btnFullScreen->setEnabled(true);
     if (state.movieOpen && state.translationOpen)
@@ -166,6 +172,7 @@ bool Form1::openTranslation(const QString &path)
     if (!ui.MediaPlayer2->open(state.translationFileName))
         return false;
     state.translationOpen = true;
+    translationOffer->withdraw();
     pairStep->pairOpened();
     if (state.movieOpen && state.translationOpen)
         enableTransport();

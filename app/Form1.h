@@ -24,6 +24,7 @@ class FileDrop;
 class MapFollower;
 class PairStepKeeper;
 class RecentMenu;
+class TranslationOffer;
 
 // The main window and the whole program behind it: every event is answered by one handler
 // here, named after its control and event. The synchronization rules live in sync/; the
@@ -57,6 +58,8 @@ public:
     // Moves the film; the translation follows it as in full screen.
     void moveFilm(double seconds);
     const MediaPlayerControl &moviePlayer() const { return *ui.MediaPlayer1; }
+    // The translation found beside the open film and offered in the window.
+    TranslationOffer &besideOffer() const { return *translationOffer; }
 
     // Opens a film, a translation or both exactly as the two Browse buttons would once the
     // dialog has given the path (the command line and dropped files come here); an empty
@@ -148,4 +151,6 @@ private:
     MapFollower *mapFollower = nullptr;
     QPointer<FindOffsetDialog> Find_Dialog;
     QPointer<SaveTogetherDialog> Save_Dialog;
+    // The translation found beside the film, offered while none is open.
+    TranslationOffer *translationOffer = nullptr;
 };

@@ -567,6 +567,17 @@
     </message>
 </context>
 <context>
+    <name>TranslationOffer</name>
+    <message>
+        <source>Open it</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Translation beside the film: %1</source>
+        <translation>Рядом с фильмом перевод: %1</translation>
+    </message>
+</context>
+<context>
     <name>frmAbout</name>
     <message>
         <source>About Voxtandem</source>
