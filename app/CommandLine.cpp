@@ -73,6 +73,7 @@ QString commandLineHelp()
 {
     return QStringLiteral(
                "Usage: voxtandem [FILM [TRANSLATION]]\n"
+               "       voxtandem FILMS_FOLDER [TRANSLATIONS_FOLDER]\n"
                "       voxtandem --find-offset FILM TRANSLATION [--json]\n"
                "       voxtandem --save-together FILM TRANSLATION OUTPUT.mkv [--offset SECONDS]\n"
                "                 [--speed RATIO] [--film-volume N] [--translation-volume N]\n"
@@ -89,6 +90,10 @@ QString commandLineHelp()
                "                                  the Movie box's Browse button opens it.\n"
                "  TRANSLATION                     The translation (.mp3, .mp2, .wav ...),\n"
                "                                  opened in the Translating player.\n"
+               "  FILMS_FOLDER                    A season: its films paired with the\n"
+               "                                  translations in TRANSLATIONS_FOLDER, or\n"
+               "                                  beside them, listed, found and played one\n"
+               "                                  after another.\n"
                "\n"
                "Options:\n"
                "  -h, --help                      Show this help and exit.\n"

@@ -6,6 +6,7 @@
 #include "app/PositionText.h"
 #include "app/RecentMenu.h"
 #include "app/SaveTogetherPlan.h"
+#include "app/SeasonSession.h"
 #include "app/TranslationOffer.h"
 #include "player/MediaPlayerControl.h"
 #include "recent/RecentPairs.h"
@@ -41,6 +42,7 @@ Form1::Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialo
       mapFollower(new MapFollower(state, *ui.MediaPlayer1, *ui.MediaPlayer2, *pairStep, this))
 {
     translationOffer = new TranslationOffer(*ui.Label2);
+    seasonSession = new SeasonSession(*ui.mnuRemember, *ui.MediaPlayer1, *this);
     connectHandlers();
     Form_Load();
     updateRecentMenu();
@@ -82,6 +84,9 @@ void Form1::connectHandlers()
 
     connect(fileDrop, &FileDrop::planned, this, &Form1::Form_DragDrop);
     connect(translationOffer, &TranslationOffer::openRequested, this, &Form1::openTranslation);
+    connect(seasonSession, &SeasonSession::playRequested, this, &Form1::playSeasonPair);
+    connect(seasonSession, &SeasonSession::pairFound, this, &Form1::rememberRecentPair);
+    connect(fileDrop, &FileDrop::foldersDropped, seasonSession, &SeasonSession::openFolders);
 
     connect(recentMenu, &RecentMenu::chosen, this, &Form1::mnuRecent_Choose);
     connect(recentMenu, &RecentMenu::clearRequested, this, &Form1::mnuRecentClear_Click);
@@ -105,6 +110,8 @@ void Form1::closeEvent(QCloseEvent *event)
 
 void Form1::Form_Unload()
 {
+    // Finding the season's pairs stops with the window, at once.
+    seasonSession->close();
     // The About box belongs to this window; left open it would keep the program running.
     if (About_Box)
         About_Box->close();
@@ -511,8 +518,12 @@ void Form1::recordRecentPair(const OffsetMap &map)
 {
     if (!state.movieOpen || !state.translationOpen)
         return;
-    const RecentPair pair{state.movieFileName, state.translationFileName, map,
-                          differentialChoice() == DifferentialChoice::On};
+    rememberRecentPair({state.movieFileName, state.translationFileName, map,
+                        differentialChoice() == DifferentialChoice::On});
+}
+
+void Form1::rememberRecentPair(const RecentPair &pair)
+{
     if (recentStore)
         recentStore->remember(pair);
     else
@@ -539,6 +550,27 @@ void Form1::updateRecentMenu()
 
 // Both files open as Browse would open them; then the offset as Remember stored it and the
 // Differential choice as it was.
+bool Form1::openSeason(const QString &filmsFolder, const QString &translationsFolder)
+{
+    return seasonSession->open(filmsFolder, translationsFolder);
+}
+
+void Form1::openFilesOrSeason(const QString &first, const QString &second)
+{
+    if (!first.isEmpty() && QFileInfo(first).isDir())
+        seasonSession->openFolders(second.isEmpty() ? QStringList{first}
+                                                    : QStringList{first, second});
+    else
+        openFiles(first, second);
+}
+
+// A season's pair opens as its Recent entry would, and plays.
+void Form1::playSeasonPair(const RecentPair &pair)
+{
+    mnuRecent_Choose(pair);
+    pressPlay();
+}
+
 void Form1::mnuRecent_Choose(const RecentPair &pair)
 {
     for (const QString &path : {pair.movieFileName, pair.translationFileName})

@@ -24,6 +24,7 @@ class FileDrop;
 class MapFollower;
 class PairStepKeeper;
 class RecentMenu;
+class SeasonSession;
 class TranslationOffer;
 
 // The main window and the whole program behind it: every event is answered by one handler
@@ -71,6 +72,14 @@ public:
     // nothing unless both files are open. Remember writes through here, and so does any
     // other way of finding the offset once its result is used.
     void recordRecentPair(const OffsetMap &map);
+    // Puts a pair at the head of the Recent list as it is, open or not.
+    void rememberRecentPair(const RecentPair &pair);
+    // Opens a season: its films in `filmsFolder`, its translations in `translationsFolder`
+    // or, when that is empty, beside the films.
+    bool openSeason(const QString &filmsFolder, const QString &translationsFolder);
+    // The command line's files, or a season when it names folders.
+    void openFilesOrSeason(const QString &first, const QString &second);
+    SeasonSession &season() const { return *seasonSession; }
     // The Recent list as it stands, newest first.
     QList<RecentPair> recentPairs() const;
 
@@ -134,6 +143,7 @@ private:
     void Form_DragDrop(const DropPlan &plan);
 
     void mnuRecent_Choose(const RecentPair &pair);
+    void playSeasonPair(const RecentPair &pair);
     void mnuRecentClear_Click();
 
     Form1Controls ui;
@@ -153,4 +163,5 @@ private:
     QPointer<SaveTogetherDialog> Save_Dialog;
     // The translation found beside the film, offered while none is open.
     TranslationOffer *translationOffer = nullptr;
+    SeasonSession *seasonSession = nullptr;
 };

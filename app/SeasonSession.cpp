@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/SeasonSession.h"
+
+#include "app/SeasonFileKinds.h"
+#include "app/SeasonFinding.h"
+#include "app/SeasonWindow.h"
+#include "player/MediaPlayerControl.h"
+#include "season/SeasonFolders.h"
+#include "season/SeasonPairing.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace {
+// A film has ended, not been stopped, when it rests within this of its end.
+constexpr double kEndSeconds = 1.0;
+
+QString problemText(season::SeasonFiles::Problem problem, const QString &folder)
+{
+    switch (problem) {
+    case season::SeasonFiles::Problem::None:
+        break;
+    case season::SeasonFiles::Problem::Missing:
+        return SeasonSession::tr("There is no folder %1.").arg(folder);
+    case season::SeasonFiles::Problem::NotAFolder:
+        return SeasonSession::tr("%1 is not a folder.").arg(folder);
+    case season::SeasonFiles::Problem::Unreadable:
+        return SeasonSession::tr("The folder %1 cannot be read.").arg(folder);
+    }
+    return {};
+}
+} // namespace
+
+SeasonSession::SeasonSession(QMenu &menu, const MediaPlayerControl &film, QWidget &owner)
+    : QObject(&owner), m_owner(owner), m_film(film), m_finding(new SeasonFinding(this))
+{
+    menu.addSeparator();
+    m_openSeason = menu.addAction(tr("&Open a season ..."));
+    m_openSeason->setObjectName(QStringLiteral("mnuOpenSeason"));
+    m_next = menu.addAction(tr("&Next"));
+    m_next->setObjectName(QStringLiteral("mnuNext"));
+    m_next->setShortcut(QKeySequence(QStringLiteral(">")));
+    m_previous = menu.addAction(tr("&Previous"));
+    m_previous->setObjectName(QStringLiteral("mnuPrevious"));
+    m_previous->setShortcut(QKeySequence(QStringLiteral("<")));
+    // The keys work over the whole window, the players' pictures included.
+    for (QAction *action : {m_next, m_previous})
+        action->setShortcutContext(Qt::WindowShortcut);
+    connect(m_openSeason, &QAction::triggered, this, &SeasonSession::chooseFolders);
+    connect(m_next, &QAction::triggered, this, &SeasonSession::next);
+    connect(m_previous, &QAction::triggered, this, &SeasonSession::previous);
+    connect(&film, &MediaPlayerControl::playStateChanged, this,
+            &SeasonSession::filmPlayStateChanged);
+    connect(m_finding, &SeasonFinding::progress, this, [this](int index, double done) {
+        if (m_window)
+            m_window->setPairState(index, tr("finding %1 %").arg(qRound(done * 100)));
+    });
+    connect(m_finding, &SeasonFinding::found, this, &SeasonSession::showFound);
+    updateActions();
+}
+
+SeasonSession::~SeasonSession() = default;
+
+SeasonWindow *SeasonSession::window() const
+{
+    return m_window.data();
+}
+
+void SeasonSession::chooseFolders()
+{
+    const QString films =
+        QFileDialog::getExistingDirectory(&m_owner, tr("Open a season: the films' folder"));
+    if (films.isEmpty())
+        return;
+    QString translations;
+    // Translations beside the films or in a sub-folder of theirs need no second question.
+    if (season::soundsUnder(films, seasonFileKinds()).isEmpty()) {
+        translations = QFileDialog::getExistingDirectory(
+            &m_owner, tr("Open a season: the translations' folder"), films);
+        if (translations.isEmpty())
+            return;
+    }
+    open(films, translations);
+}
+
+bool SeasonSession::open(const QString &filmsFolder, const QString &translationsFolder)
+{
+    const season::SeasonFiles files =
+        season::seasonFiles(filmsFolder, translationsFolder, seasonFileKinds());
+    QString problem = problemText(files.problem, files.problemFolder);
+    if (problem.isEmpty() && files.films.isEmpty())
+        problem = tr("There is no film in %1.").arg(filmsFolder);
+    if (!problem.isEmpty()) {
+        QMessageBox::warning(&m_owner, tr("Open a season"), problem);
+        return false;
+    }
+    close();
+    const season::SeasonPairing pairing = season::pairSeason(files.films, files.translations);
+    m_pairs = pairing.pairs;
+    m_open = true;
+    if (!m_window) {
+        m_window = new SeasonWindow(&m_owner);
+        connect(m_window, &SeasonWindow::pairChosen, this, &SeasonSession::play);
+        connect(m_window, &SeasonWindow::closed, this, &SeasonSession::close);
+        // > and < from the list too.
+        m_window->addActions({m_next, m_previous});
+    }
+    m_window->setSeason(pairing);
+    m_window->show();
+    m_finding->start(m_pairs);
+    updateActions();
+    return true;
+}
+
+bool SeasonSession::openFolders(const QStringList &folders)
+{
+    if (folders.isEmpty())
+        return false;
+    QString films = folders.at(0);
+    QString translations = folders.value(1);
+    // The films' folder is the one with films in it, whichever came first.
+    if (!translations.isEmpty() &&
+        season::seasonFiles(films, translations, seasonFileKinds()).films.isEmpty() &&
+        !season::seasonFiles(translations, films, seasonFileKinds()).films.isEmpty())
+        std::swap(films, translations);
+    return open(films, translations);
+}
+
+void SeasonSession::close()
+{
+    m_finding->stop();
+    if (!m_open)
+        return;
+    m_open = false;
+    m_pairs.clear();
+    m_current = -1;
+    if (m_window)
+        m_window->hide();
+    updateActions();
+}
+
+bool SeasonSession::canGoNext() const
+{
+    return m_open && m_current + 1 < m_pairs.size();
+}
+
+bool SeasonSession::canGoPrevious() const
+{
+    return m_open && m_current > 0;
+}
+
+void SeasonSession::play(int index)
+{
+    if (!m_open || index < 0 || index >= m_pairs.size())
+        return;
+    m_current = index;
+    if (m_window)
+        m_window->setCurrent(index);
+    updateActions();
+    emit playRequested(m_pairs.at(index));
+}
+
+void SeasonSession::next()
+{
+    if (canGoNext())
+        play(m_current + 1);
+}
+
+void SeasonSession::previous()
+{
+    if (canGoPrevious())
+        play(m_current - 1);
+}
+
+void SeasonSession::filmPlayStateChanged(int oldState, int newState)
+{
+    if (!m_open || m_current < 0 || oldState != MediaPlayerControl::Playing ||
+        newState != MediaPlayerControl::Stopped)
+        return;
+    const double duration = m_film.getDuration();
+    const double position = m_film.getPosition();
+    // Stop rewinds; only a film that ran to its end goes on to the next.
+    if (duration > 0.0 && position >= duration - kEndSeconds && canGoNext())
+        next();
+}
+
+void SeasonSession::showFound(int index, const finder::FindResult &result)
+{
+    if (index < 0 || index >= m_pairs.size())
+        return;
+    QString state;
+    if (result.found()) {
+        RecentPair &pair = m_pairs[index];
+        pair.map = result.map;
+        pair.differentialOn = true;
+        const auto cuts = static_cast<int>(result.map.segments().size()) - 1;
+        state = tr("offset %1 s").arg(QLocale().toString(result.offset, 'f', 3));
+        if (cuts > 0)
+            state += QStringLiteral(", ") + tr("%n cut(s)", nullptr, cuts);
+        emit pairFound(pair);
+    } else if (result.status == finder::FindResult::Status::Error) {
+        state = tr("cannot be read");
+    } else {
+        state = tr("no match");
+    }
+    if (m_window)
+        m_window->setPairState(index, state);
+}
+
+void SeasonSession::updateActions()
+{
+    m_next->setEnabled(canGoNext());
+    m_previous->setEnabled(canGoPrevious());
+    emit navigationChanged();
+}
