@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Form1.h"
+#include "app/MprisWiring.h"
 #include "app/SeasonFinding.h"
 #include "app/SeasonSession.h"
 #include "app/SeasonWindow.h"
 #include "tests/app/ScriptedFileDialog.h"
+#include "tests/support/dbus/PrivateSessionBus.h"
 #include "tests/support/fake/FakePlayer.h"
 #include "tests/support/season/SeasonMaker.h"
 
 #include <QAction>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -166,6 +171,49 @@ private slots:
         QCOMPARE(season.current(), 0);
         QTest::keyClick(form.get(), Qt::Key_Greater);
         QCOMPARE(season.current(), 1);
+    }
+
+    // The desktop's media controls: Next and Previous go through the season, and say when
+    // they can.
+    void mediaControlsMoveThroughTheSeason()
+    {
+        PrivateSessionBus bus;
+        QVERIFY2(bus.isRunning(), qPrintable(bus.error()));
+        const QDBusConnection program = bus.connect(QStringLiteral("program"));
+        QDBusConnection client = bus.connect(QStringLiteral("client"));
+        MprisWiring controls(*form, program, QStringLiteral("voxtandem"));
+        QTRY_VERIFY(!controls.service().busName().isEmpty());
+        auto ask = [&](const QString &method, const QVariantList &arguments,
+                       const QString &interface) {
+            QDBusMessage message = QDBusMessage::createMethodCall(
+                controls.service().busName(), QStringLiteral("/org/mpris/MediaPlayer2"), interface,
+                method);
+            message.setArguments(arguments);
+            QDBusPendingCallWatcher watcher(client.asyncCall(message));
+            QSignalSpy answered(&watcher, &QDBusPendingCallWatcher::finished);
+            answered.wait(5000);
+            return watcher.reply();
+        };
+        const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
+        auto can = [&](const char *name) {
+            const QDBusMessage reply =
+                ask(QStringLiteral("Get"), {player, QString::fromLatin1(name)},
+                    QStringLiteral("org.freedesktop.DBus.Properties"));
+            return reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+        };
+        QVERIFY(!can("CanGoNext"));
+
+        QVERIFY(form->openSeason(dir.path(), {}));
+        form->season().play(0);
+        QVERIFY(can("CanGoNext"));
+        QVERIFY(!can("CanGoPrevious"));
+        ask(QStringLiteral("Next"), {}, player);
+        QCOMPARE(form->season().current(), 1);
+        QVERIFY(!can("CanGoNext"));
+        QVERIFY(can("CanGoPrevious"));
+        ask(QStringLiteral("Previous"), {}, player);
+        QCOMPARE(form->season().current(), 0);
+        form->season().close();
     }
 
 private:
