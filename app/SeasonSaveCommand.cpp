@@ -5,10 +5,10 @@
 #include "finder/FfmpegAudioSource.h"
 #include "finder/OffsetFinder.h"
 #include "save/FilmSaver.h"
+#include "season/SeasonOutputs.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -96,18 +96,6 @@ std::string savedLine(const RecentPair &pair, const std::string &output, const O
            (segments == 1 ? " segment, " : " segments, ") + number("%.1f", seconds) + " s\n";
 }
 
-// OUTPUT_FOLDER/<the film's name>.mkv.
-QString outputFor(const QString &film, const QString &outputFolder)
-{
-    return QDir(outputFolder).filePath(QFileInfo(film).completeBaseName() + QStringLiteral(".mkv"));
-}
-
-bool sameFile(const QString &a, const QString &b)
-{
-    const QString canonicalA = QFileInfo(a).canonicalFilePath();
-    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
-}
-
 } // namespace
 
 std::optional<int> runSeasonSaveIfFolders(const SaveTogetherArguments &arguments, std::ostream &out,
@@ -157,17 +145,18 @@ std::optional<int> runSeasonSaveIfFolders(const SaveTogetherArguments &arguments
 
     bool allSaved = !pairing.pairs.isEmpty();
     bool anyError = false;
-    QSet<QString> written;
+    const QList<QString> outputs = season::savedFilesFor(pairing.pairs, outputFolder);
     const auto count = pairing.pairs.size();
     for (qsizetype i = 0; i < count; ++i) {
         const RecentPair &pair = pairing.pairs.at(i);
-        const QString output = outputFor(pair.movieFileName, outputFolder);
+        const QString &output = outputs.at(i);
         // Two films of one name (E01.avi, E01.mkv) or the film itself in the output folder:
         // a save would overwrite what the viewer has.
-        if (written.contains(output) || sameFile(output, pair.movieFileName) ||
-            sameFile(output, pair.translationFileName)) {
+        if (output.isEmpty()) {
             out << failedLine(
-                pair, "not saved: " + printable(output) + " would overwrite a file of this season",
+                pair,
+                "not saved: " + printable(QFileInfo(pair.movieFileName).completeBaseName()) +
+                    ".mkv would overwrite a file of this season",
                 arguments.json);
             out.flush();
             anyError = true;
@@ -214,7 +203,6 @@ std::optional<int> runSeasonSaveIfFolders(const SaveTogetherArguments &arguments
         });
         if (result.status == save::SaveResult::Status::Cancelled)
             break;
-        written.insert(output);
         if (!result.done()) {
             out << failedLine(pair, "error: " + result.error, arguments.json);
             out.flush();

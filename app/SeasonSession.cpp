@@ -3,6 +3,7 @@
 
 #include "app/SeasonFileKinds.h"
 #include "app/SeasonFinding.h"
+#include "app/SeasonSaveDialog.h"
 #include "app/SeasonWindow.h"
 #include "player/MediaPlayerControl.h"
 #include "season/SeasonFolders.h"
@@ -46,12 +47,15 @@ SeasonSession::SeasonSession(QMenu &menu, const MediaPlayerControl &film, QWidge
     m_previous = menu.addAction(tr("&Previous"));
     m_previous->setObjectName(QStringLiteral("mnuPrevious"));
     m_previous->setShortcut(QKeySequence(QStringLiteral("<")));
+    m_save = menu.addAction(tr("Save the season &with its translations ..."));
+    m_save->setObjectName(QStringLiteral("mnuSaveSeason"));
     // The keys work over the whole window, the players' pictures included.
     for (QAction *action : {m_next, m_previous})
         action->setShortcutContext(Qt::WindowShortcut);
     connect(m_openSeason, &QAction::triggered, this, &SeasonSession::chooseFolders);
     connect(m_next, &QAction::triggered, this, &SeasonSession::next);
     connect(m_previous, &QAction::triggered, this, &SeasonSession::previous);
+    connect(m_save, &QAction::triggered, this, &SeasonSession::chooseOutputFolder);
     connect(&film, &MediaPlayerControl::playStateChanged, this,
             &SeasonSession::filmPlayStateChanged);
     connect(m_finding, &SeasonFinding::progress, this, [this](int index, double done) {
@@ -113,6 +117,26 @@ bool SeasonSession::open(const QString &filmsFolder, const QString &translations
     m_finding->start(m_pairs);
     updateActions();
     return true;
+}
+
+void SeasonSession::chooseOutputFolder()
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        &m_owner, tr("Save the season with its translations into"));
+    if (!folder.isEmpty())
+        saveSeason(folder);
+}
+
+SeasonSaveDialog *SeasonSession::saveSeason(const QString &outputFolder)
+{
+    if (!m_open)
+        return nullptr;
+    // One season's save at a time: a new one replaces the last, which stops.
+    delete m_saveDialog.data();
+    m_saveDialog = new SeasonSaveDialog(m_pairs, outputFolder, &m_owner);
+    m_saveDialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_saveDialog->show();
+    return m_saveDialog;
 }
 
 bool SeasonSession::openFolders(const QStringList &folders)
@@ -212,6 +236,7 @@ void SeasonSession::showFound(int index, const finder::FindResult &result)
 
 void SeasonSession::updateActions()
 {
+    m_save->setEnabled(m_open);
     m_next->setEnabled(canGoNext());
     m_previous->setEnabled(canGoPrevious());
     emit navigationChanged();

@@ -14,6 +14,7 @@ class QAction;
 class QMenu;
 class QWidget;
 class SeasonFinding;
+class SeasonSaveDialog;
 class SeasonWindow;
 
 // A season open in the window: its pairs listed in a window of their own, each found from
@@ -49,6 +50,9 @@ public:
 
     // The season's list while a season is open (or was, hidden), otherwise null.
     SeasonWindow *window() const;
+    // Saves the found pairs into `outputFolder`, in a dialog with their progress; null when
+    // no season is open.
+    SeasonSaveDialog *saveSeason(const QString &outputFolder);
     const SeasonFinding &finding() const { return *m_finding; }
 
 signals:
@@ -61,6 +65,7 @@ signals:
 
 private:
     void chooseFolders();
+    void chooseOutputFolder();
     void filmPlayStateChanged(int oldState, int newState);
     void showFound(int index, const finder::FindResult &result);
     void updateActions();
@@ -70,6 +75,8 @@ private:
     QAction *m_openSeason = nullptr;
     QAction *m_next = nullptr;
     QAction *m_previous = nullptr;
+    QAction *m_save = nullptr;
+    QPointer<SeasonSaveDialog> m_saveDialog;
     SeasonFinding *m_finding = nullptr;
     QPointer<SeasonWindow> m_window;
     QList<RecentPair> m_pairs;

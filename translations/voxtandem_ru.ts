@@ -567,6 +567,45 @@
     </message>
 </context>
 <context>
+    <name>SeasonSaveDialog</name>
+    <message>
+        <source>Save the season with its translations</source>
+        <translation>Сохранить сезон с переводами</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>The season:</source>
+        <translation>Весь сезон:</translation>
+    </message>
+    <message>
+        <source>%1: not found yet, left out</source>
+        <translation>%1: смещение ещё не найдено, пропущен</translation>
+    </message>
+    <message>
+        <source>%1: left out, its file would replace one of the season&apos;s</source>
+        <translation>%1: пропущен, его файл заменил бы один из файлов сезона</translation>
+    </message>
+    <message>
+        <source>%1: saved as %2</source>
+        <translation>%1: сохранён как %2</translation>
+    </message>
+    <message>
+        <source>%1: not saved. %2</source>
+        <translation>%1: не сохранён. %2</translation>
+    </message>
+    <message>
+        <source>Cancelled: the pair being saved was not.</source>
+        <translation>Отменено: пара, которая сохранялась, не сохранена.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
     <name>SeasonSession</name>
     <message>
         <source>There is no folder %1.</source>
@@ -631,6 +670,14 @@
     <message>
         <source>no match</source>
         <translation>не совпадает</translation>
+    </message>
+    <message>
+        <source>Save the season &amp;with its translations ...</source>
+        <translation>Сохранить &amp;весь сезон с переводами ...</translation>
+    </message>
+    <message>
+        <source>Save the season with its translations into</source>
+        <translation>Сохранить сезон с переводами в папку</translation>
     </message>
 </context>
 <context>

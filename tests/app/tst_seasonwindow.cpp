@@ -2,6 +2,7 @@
 #include "app/Form1.h"
 #include "app/MprisWiring.h"
 #include "app/SeasonFinding.h"
+#include "app/SeasonSaveDialog.h"
 #include "app/SeasonSession.h"
 #include "app/SeasonWindow.h"
 #include "tests/app/ScriptedFileDialog.h"
@@ -13,7 +14,10 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -171,6 +175,35 @@ private slots:
         QCOMPARE(season.current(), 0);
         QTest::keyClick(form.get(), Qt::Key_Greater);
         QCOMPARE(season.current(), 1);
+    }
+
+    // Every found pair saved as one file named after its film; Cancel leaves nothing.
+    void savesTheSeason()
+    {
+        SeasonSession &season = form->season();
+        QVERIFY(form->openSeason(dir.path(), {}));
+        QSignalSpy found(&season.finding(), &SeasonFinding::finished);
+        QVERIFY(found.wait(90000));
+        QTemporaryDir out;
+
+        QPointer<SeasonSaveDialog> cancelled = season.saveSeason(out.path());
+        QVERIFY(cancelled && cancelled->isSaving());
+        cancelled->reject();
+        QVERIFY(!cancelled->isSaving());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+
+        QPointer<SeasonSaveDialog> dialog = season.saveSeason(out.path());
+        QSignalSpy ended(dialog.data(), &SeasonSaveDialog::ended);
+        QVERIFY(ended.wait(120000));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"Show.S01E01.mkv", "Show.S01E02.mkv"}));
+        QCOMPARE(dialog->outcome().size(), 2);
+        QVERIFY2(dialog->outcome().at(0).startsWith("Show.S01E01.avi: saved as "),
+                 qPrintable(dialog->outcome().join('\n')));
+        QCOMPARE(dialog->findChild<QProgressBar *>("seasonBar")->value(),
+                 dialog->findChild<QProgressBar *>("seasonBar")->maximum());
+        dialog->close();
     }
 
     // The desktop's media controls: Next and Previous go through the season, and say when
