@@ -86,6 +86,7 @@ void Form1::connectHandlers()
     connect(translationOffer, &TranslationOffer::openRequested, this, &Form1::openTranslation);
     connect(seasonSession, &SeasonSession::playRequested, this, &Form1::playSeasonPair);
     connect(seasonSession, &SeasonSession::pairFound, this, &Form1::rememberRecentPair);
+    connect(seasonSession, &SeasonSession::playingPairFound, this, &Form1::takeSeasonMap);
     connect(fileDrop, &FileDrop::foldersDropped, seasonSession, &SeasonSession::openFolders);
 
     connect(recentMenu, &RecentMenu::chosen, this, &Form1::mnuRecent_Choose);
@@ -569,6 +570,21 @@ void Form1::playSeasonPair(const RecentPair &pair)
 {
     mnuRecent_Choose(pair);
     pressPlay();
+}
+
+// A pair chosen before it was found takes its map when it is, where the film is now.
+void Form1::takeSeasonMap(const RecentPair &pair)
+{
+    if (!state.movieOpen || !state.translationOpen ||
+        !pair.isSamePair({state.movieFileName, state.translationFileName}))
+        return;
+    takeMap(pair.map);
+    ui.mnuRememberON->setChecked(true);
+    ui.mnuRememberOFF->setChecked(false);
+    mapFollower->setFollowing(true);
+    ui.Label4->setText(rememberedText(rememberedDifferentialNow(state, *ui.MediaPlayer1)));
+    followMovedMovie(state, differentialChoice(), *ui.MediaPlayer1, *ui.MediaPlayer2);
+    pairStep->pairMoved();
 }
 
 void Form1::mnuRecent_Choose(const RecentPair &pair)

@@ -144,6 +144,7 @@ private:
 
     void mnuRecent_Choose(const RecentPair &pair);
     void playSeasonPair(const RecentPair &pair);
+    void takeSeasonMap(const RecentPair &pair);
     void mnuRecentClear_Click();
 
     Form1Controls ui;

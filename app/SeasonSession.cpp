@@ -225,6 +225,8 @@ void SeasonSession::showFound(int index, const finder::FindResult &result)
         if (cuts > 0)
             state += QStringLiteral(", ") + tr("%n cut(s)", nullptr, cuts);
         emit pairFound(pair);
+        if (index == m_current)
+            emit playingPairFound(pair);
     } else if (result.status == finder::FindResult::Status::Error) {
         state = tr("cannot be read");
     } else {

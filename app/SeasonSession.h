@@ -60,6 +60,8 @@ signals:
     void playRequested(const RecentPair &pair);
     // A pair found: for the Recent list, as if found by hand.
     void pairFound(const RecentPair &pair);
+    // The pair playing has just been found: its map is to be taken where the film is.
+    void playingPairFound(const RecentPair &pair);
     // Whether Next and Previous can go has changed.
     void navigationChanged();
 

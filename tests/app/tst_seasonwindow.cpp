@@ -177,6 +177,21 @@ private slots:
         QCOMPARE(season.current(), 1);
     }
 
+    // A pair chosen before it is found plays at once, and takes its map when it is found.
+    void aPairChosenEarlyTakesItsMapWhenFound()
+    {
+        SeasonSession &season = form->season();
+        QVERIFY(form->openSeason(dir.path(), {}));
+        QSignalSpy done(&season.finding(), &SeasonFinding::finished);
+        season.play(1);
+        QVERIFY(log.contains("movie.play"));
+        QCOMPARE(form->playbackState().offsetMap, OffsetMap{});
+        QVERIFY(done.wait(90000));
+        QCOMPARE(form->playbackState().offsetMap, season.pairs().at(1).map);
+        QVERIFY(form->findChild<QAction *>("mnuRememberON")->isChecked());
+        QVERIFY(std::abs(form->rememberedDifferential() + 0.5) < 0.05);
+    }
+
     // Every found pair saved as one file named after its film; Cancel leaves nothing.
     void savesTheSeason()
     {
