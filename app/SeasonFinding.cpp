@@ -38,20 +38,25 @@ SeasonFinding::~SeasonFinding()
     cancel();
 }
 
-void SeasonFinding::start(const QList<RecentPair> &pairs)
+void SeasonFinding::start(const QList<RecentPair> &pairs, const QList<int> &givenIndices)
 {
     cancel();
+    QList<int> indices = givenIndices;
+    for (int i = static_cast<int>(indices.size()); i < pairs.size(); ++i)
+        indices.append(i);
     m_watcher = new QFutureWatcher<Found>(this);
     QFutureWatcher<Found> *watcher = m_watcher;
-    connect(watcher, &QFutureWatcherBase::progressValueChanged, this, [this, watcher](int value) {
-        if (watcher == m_watcher && value < watcher->progressMaximum())
-            emit progress(value / kSteps, (value % kSteps) / double(kSteps - 1));
-    });
-    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher](int at) {
+    connect(watcher, &QFutureWatcherBase::progressValueChanged, this,
+            [this, watcher, indices](int value) {
+                if (watcher == m_watcher && value < watcher->progressMaximum())
+                    emit progress(indices.at(value / kSteps),
+                                  (value % kSteps) / double(kSteps - 1));
+            });
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher, indices](int at) {
         if (watcher != m_watcher)
             return;
         const Found result = watcher->resultAt(at);
-        emit found(result.first, result.second);
+        emit found(indices.at(result.first), result.second);
     });
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         if (watcher != m_watcher)

@@ -18,8 +18,9 @@ public:
     explicit SeasonFinding(QObject *parent = nullptr);
     ~SeasonFinding() override;
 
-    // Finds these pairs, the first first; a finding under way is stopped.
-    void start(const QList<RecentPair> &pairs);
+    // Finds these pairs, the first first; a finding under way is stopped. `indices` are
+    // what the signals call them (their places in the season), 0, 1, 2 ... when not given.
+    void start(const QList<RecentPair> &pairs, const QList<int> &indices = {});
     void stop();
     bool isRunning() const;
 

@@ -62,6 +62,11 @@ SeasonSession::SeasonSession(QMenu &menu, const MediaPlayerControl &film, QWidge
         if (m_window)
             m_window->setPairState(index, tr("finding %1 %").arg(qRound(done * 100)));
     });
+    // A pair stopped halfway is found again with the next finding.
+    connect(m_finding, &SeasonFinding::finished, this, [this] {
+        for (int i = 0; i < m_states.size() && m_window; ++i)
+            m_window->setPairState(i, m_states.at(i));
+    });
     connect(m_finding, &SeasonFinding::found, this, &SeasonSession::showFound);
     updateActions();
 }
@@ -104,19 +109,90 @@ bool SeasonSession::open(const QString &filmsFolder, const QString &translations
     close();
     const season::SeasonPairing pairing = season::pairSeason(files.films, files.translations);
     m_pairs = pairing.pairs;
+    m_filmsAlone = pairing.filmsAlone;
+    m_translationsAlone = pairing.translationsAlone;
+    m_secondTranslations.clear();
+    for (const auto &second : pairing.secondTranslations)
+        m_secondTranslations.append({second.film, second.translation});
+    m_states.clear();
+    for (qsizetype i = 0; i < m_pairs.size(); ++i)
+        m_states.append(tr("waiting"));
     m_open = true;
     if (!m_window) {
         m_window = new SeasonWindow(&m_owner);
         connect(m_window, &SeasonWindow::pairChosen, this, &SeasonSession::play);
+        connect(m_window, &SeasonWindow::translationByHandRequested, this,
+                &SeasonSession::chooseTranslationByHand);
         connect(m_window, &SeasonWindow::closed, this, &SeasonSession::close);
         // > and < from the list too.
         m_window->addActions({m_next, m_previous});
     }
-    m_window->setSeason(pairing);
+    showSeason();
     m_window->show();
     m_finding->start(m_pairs);
     updateActions();
     return true;
+}
+
+void SeasonSession::showSeason()
+{
+    season::SeasonPairing shown;
+    shown.pairs = m_pairs;
+    shown.filmsAlone = m_filmsAlone;
+    shown.translationsAlone = m_translationsAlone;
+    for (const auto &[film, translation] : m_secondTranslations)
+        shown.secondTranslations.append({film, translation});
+    m_window->setSeason(shown);
+    for (int i = 0; i < m_states.size(); ++i)
+        m_window->setPairState(i, m_states.at(i));
+    if (m_current >= 0)
+        m_window->setCurrent(m_current);
+}
+
+void SeasonSession::chooseTranslationByHand(int row)
+{
+    const QString translation = QFileDialog::getOpenFileName(
+        m_window, tr("Choose its translation"),
+        row < m_pairs.size() ? m_pairs.at(row).translationFileName : QString());
+    if (!translation.isEmpty())
+        pairByHand(row, translation);
+}
+
+void SeasonSession::pairByHand(int row, const QString &translation)
+{
+    if (!m_open || row < 0 || row >= m_pairs.size() + m_filmsAlone.size())
+        return;
+    RecentPair pair;
+    if (row < m_pairs.size()) {
+        pair.movieFileName = m_pairs.at(row).movieFileName;
+    } else {
+        pair.movieFileName = m_filmsAlone.takeAt(row - m_pairs.size());
+        row = static_cast<int>(m_pairs.size());
+        m_pairs.append(pair);
+        m_states.append(QString());
+    }
+    pair.translationFileName = translation;
+    m_pairs[row] = pair;
+    m_states[row] = tr("waiting");
+    // A translation that was alone is alone no more.
+    m_translationsAlone.removeAll(translation);
+    showSeason();
+    findWhatIsNotFound();
+    updateActions();
+}
+
+void SeasonSession::findWhatIsNotFound()
+{
+    QList<RecentPair> pairs;
+    QList<int> indices;
+    for (int i = 0; i < m_pairs.size(); ++i) {
+        if (!m_pairs.at(i).differentialOn && m_states.at(i) == tr("waiting")) {
+            pairs.append(m_pairs.at(i));
+            indices.append(i);
+        }
+    }
+    if (!pairs.isEmpty())
+        m_finding->start(pairs, indices);
 }
 
 void SeasonSession::chooseOutputFolder()
@@ -160,6 +236,10 @@ void SeasonSession::close()
         return;
     m_open = false;
     m_pairs.clear();
+    m_filmsAlone.clear();
+    m_translationsAlone.clear();
+    m_secondTranslations.clear();
+    m_states.clear();
     m_current = -1;
     if (m_window)
         m_window->hide();
@@ -232,6 +312,7 @@ void SeasonSession::showFound(int index, const finder::FindResult &result)
     } else {
         state = tr("no match");
     }
+    m_states[index] = state;
     if (m_window)
         m_window->setPairState(index, state);
 }

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <utility>
 
 class MediaPlayerControl;
 class QAction;
@@ -34,6 +36,9 @@ public:
     // Folders dropped or named on the command line: one that holds both, or two, the films'
     // first or second.
     bool openFolders(const QStringList &folders);
+    // The viewer pairs the film of a row (a pair's, or one without a translation) with
+    // `translation`; the pair is found again, the others keep what was found.
+    void pairByHand(int row, const QString &translation);
     // Stops the finding at once and closes the list.
     void close();
     bool isOpen() const { return m_open; }
@@ -70,6 +75,9 @@ private:
     void chooseOutputFolder();
     void filmPlayStateChanged(int oldState, int newState);
     void showFound(int index, const finder::FindResult &result);
+    void chooseTranslationByHand(int row);
+    void showSeason();
+    void findWhatIsNotFound();
     void updateActions();
 
     QWidget &m_owner;
@@ -82,6 +90,12 @@ private:
     SeasonFinding *m_finding = nullptr;
     QPointer<SeasonWindow> m_window;
     QList<RecentPair> m_pairs;
+    // The films and translations without a partner, as the list shows them.
+    QStringList m_filmsAlone;
+    QStringList m_translationsAlone;
+    QList<std::pair<QString, QString>> m_secondTranslations;
+    // Each pair's state column, kept across a new listing.
+    QStringList m_states;
     int m_current = -1;
     bool m_open = false;
 };

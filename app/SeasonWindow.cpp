@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SeasonWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -31,6 +32,16 @@ SeasonWindow::SeasonWindow(QWidget *owner) : QWidget(owner, Qt::Window)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_list);
     resize(720, 360);
+    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *byHand = new QAction(tr("Choose its &translation ..."), m_list);
+    byHand->setObjectName(QStringLiteral("seasonTranslationByHand"));
+    m_list->addAction(byHand);
+    connect(byHand, &QAction::triggered, this, [this] {
+        const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
+        // Pairs and films without a translation have a film to pair.
+        if (row >= 0 && !m_list->currentItem()->toolTip(Film).isEmpty())
+            emit translationByHandRequested(row);
+    });
     connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
         const int index = m_list->indexOfTopLevelItem(item);
         if (index >= 0 && index < m_pairs)

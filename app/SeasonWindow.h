@@ -24,6 +24,8 @@ public:
 
 signals:
     void pairChosen(int index);
+    // "Choose its translation ...": the row of a pair or of a film without a translation.
+    void translationByHandRequested(int row);
     void closed();
 
 protected:

@@ -679,6 +679,14 @@
         <source>Save the season with its translations into</source>
         <translation>Сохранить сезон с переводами в папку</translation>
     </message>
+    <message>
+        <source>waiting</source>
+        <translation>ждёт</translation>
+    </message>
+    <message>
+        <source>Choose its translation</source>
+        <translation>Выбрать перевод к фильму</translation>
+    </message>
 </context>
 <context>
     <name>SeasonWindow</name>
@@ -713,6 +721,10 @@
     <message>
         <source>a second translation, left out</source>
         <translation>второй перевод, не взят</translation>
+    </message>
+    <message>
+        <source>Choose its &amp;translation ...</source>
+        <translation>Выбрать &amp;перевод ...</translation>
     </message>
 </context>
 <context>

@@ -177,6 +177,29 @@ private slots:
         QCOMPARE(season.current(), 1);
     }
 
+    // A film without a translation paired by hand is found as the others were; they keep
+    // what was found for them.
+    void pairsAFilmByHand()
+    {
+        SeasonSession &season = form->season();
+        QVERIFY(form->openSeason(dir.path(), {}));
+        QSignalSpy done(&season.finding(), &SeasonFinding::finished);
+        QVERIFY(done.wait(90000));
+        const OffsetMap first = season.pairs().at(0).map;
+        QTreeWidget *list = season.window()->list();
+
+        season.pairByHand(2, dir.filePath("Rus Sound/Show.S01E02.rus.mp3"));
+        QCOMPARE(season.pairs().size(), 3);
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItem(2)->text(1), "Show.S01E02.rus.mp3");
+        QVERIFY(season.finding().isRunning());
+        QVERIFY(done.wait(90000));
+        // Episode 3's film with episode 2's translation: nothing in common.
+        QCOMPARE(list->topLevelItem(2)->text(2), "no match");
+        QVERIFY(list->topLevelItem(0)->text(2).startsWith("offset "));
+        QCOMPARE(season.pairs().at(0).map, first);
+    }
+
     // A pair chosen before it is found plays at once, and takes its map when it is found.
     void aPairChosenEarlyTakesItsMapWhenFound()
     {
