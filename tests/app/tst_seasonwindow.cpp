@@ -15,7 +15,10 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -24,6 +27,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTreeWidget>
+#include <QUrl>
 #include <cmath>
 
 // A season opened in the window: listed, found from the sound in the background on a
@@ -175,6 +179,26 @@ private slots:
         QCOMPARE(season.current(), 0);
         QTest::keyClick(form.get(), Qt::Key_Greater);
         QCOMPARE(season.current(), 1);
+    }
+
+    // Folders dropped on the window open a season, the films' folder whichever came first.
+    void droppedFoldersOpenASeason()
+    {
+        QMimeData data;
+        data.setUrls(
+            {QUrl::fromLocalFile(dir.filePath("Rus Sound")), QUrl::fromLocalFile(dir.path())});
+        const QPoint at = form->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &dropped);
+        QVERIFY(form->season().isOpen());
+        QCOMPARE(form->season().pairs().size(), 2);
+        QCOMPARE(form->season().pairs().at(0).movieFileName, dir.filePath("Show.S01E01.avi"));
+        QVERIFY(log.filter(".open(").isEmpty());
+        form->season().close();
+        QVERIFY(!form->season().finding().isRunning());
     }
 
     // A film without a translation paired by hand is found as the others were; they keep
