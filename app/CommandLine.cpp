@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 
+#include "app/CommandTracks.h"
 #include "app/FindOffsetCommand.h"
 #include "app/SaveTogetherCommand.h"
 #include "app/SeasonFindCommand.h"
@@ -74,10 +75,12 @@ QString commandLineHelp()
     return QStringLiteral(
                "Usage: voxtandem [FILM [TRANSLATION]]\n"
                "       voxtandem FILMS_FOLDER [TRANSLATIONS_FOLDER]\n"
-               "       voxtandem --find-offset FILM TRANSLATION [--json]\n"
+               "       voxtandem --find-offset FILM TRANSLATION [--film-track N|LANG]\n"
+               "                 [--translation-track N|LANG] [--json]\n"
                "       voxtandem --save-together FILM TRANSLATION OUTPUT.mkv [--offset SECONDS]\n"
                "                 [--speed RATIO] [--film-volume N] [--translation-volume N]\n"
-               "                 [--language CODE] [--aac] [--json]\n"
+               "                 [--language CODE] [--film-track N|LANG]\n"
+               "                 [--translation-track N|LANG] [--aac] [--json]\n"
                "       voxtandem --find-offset FILMS_FOLDER [TRANSLATIONS_FOLDER] [--json]\n"
                "       voxtandem --save-together FILMS_FOLDER TRANSLATIONS_FOLDER OUTPUT_FOLDER\n"
                "                 [options as above, but --offset]\n"
@@ -88,7 +91,8 @@ QString commandLineHelp()
                "Arguments:\n"
                "  FILM                            The film, opened in the large player as\n"
                "                                  the Movie box's Browse button opens it.\n"
-               "  TRANSLATION                     The translation (.mp3, .mp2, .wav ...),\n"
+               "  TRANSLATION                     The translation (.mp3, .mka, .ac3 ..., or\n"
+               "                                  another release's video, heard only),\n"
                "                                  opened in the Translating player.\n"
                "  FILMS_FOLDER                    A season: its films paired with the\n"
                "                                  translations in TRANSLATIONS_FOLDER, or\n"
@@ -99,6 +103,7 @@ QString commandLineHelp()
                "  -h, --help                      Show this help and exit.\n"
                "  -v, --version                   Show the version and exit.\n") +
            QString::fromStdString(findOffsetHelp()) + QString::fromStdString(saveTogetherHelp()) +
+           QString::fromStdString(trackOptionsHelp()) +
            QString::fromStdString(seasonCommandsHelp()) +
            QStringLiteral("  --                              End of options: what follows are "
                           "files.\n");

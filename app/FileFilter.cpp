@@ -4,21 +4,34 @@
 #include <QCoreApplication>
 
 // The type lists' names are shown in the open dialog; the patterns are not translated.
+// The first entries keep their patterns as they always were; the containers of today's
+// releases follow them inside the same entry and in entries of their own after the old ones.
 QString movieFileTypes()
 {
     return QCoreApplication::translate("OpenFileDialog", "All files(*.*)") +
            QStringLiteral("|*.*|") + QCoreApplication::translate("OpenFileDialog", "Movie Files") +
            QStringLiteral("|*.avi;*.dat;*.mpg;*.mpeg;*.mov;*.vob") +
+           QStringLiteral(";*.mkv;*.mp4;*.m4v;*.webm;*.ts;*.m2ts;*.mts;*.wmv;*.flv;*.ogv") +
            QStringLiteral("|AVI|*.avi|DAT|*.dat") +
-           QStringLiteral("|MOV|*.mov|MPG, MPEG|*.mpg;*.mpeg|VOB|*.vob");
+           QStringLiteral("|MOV|*.mov|MPG, MPEG|*.mpg;*.mpeg|VOB|*.vob") +
+           QStringLiteral("|MKV|*.mkv|MP4, M4V|*.mp4;*.m4v|WebM|*.webm|TS, M2TS, MTS|*.ts;*.m2ts;"
+                          "*.mts|WMV|*.wmv|FLV|*.flv|OGV|*.ogv");
 }
 
+// A translation comes as a sound file, often a pack of several voice-overs, or as a sound
+// track of another release of the film: its video containers are offered among the music.
 QString translationFileTypes()
 {
     return QCoreApplication::translate("OpenFileDialog", "All files(*.*)") +
            QStringLiteral("|*.*|") + QCoreApplication::translate("OpenFileDialog", "Music Files") +
-           QStringLiteral("|*.mp2;*.mp3;*.wav") + QStringLiteral("|MP2|*.mp2|MP3|*.mp3") +
-           QStringLiteral("|WAV|*.wav");
+           QStringLiteral("|*.mp2;*.mp3;*.wav") +
+           QStringLiteral(";*.mka;*.ac3;*.eac3;*.dts;*.aac;*.m4a;*.flac;*.ogg;*.oga;*.opus;*.wma"
+                          ";*.mkv;*.mp4;*.m4v;*.avi;*.vob;*.mpg;*.mpeg;*.ts;*.m2ts;*.webm") +
+           QStringLiteral("|MP2|*.mp2|MP3|*.mp3") + QStringLiteral("|WAV|*.wav") +
+           QStringLiteral("|MKA|*.mka|AC3, EAC3|*.ac3;*.eac3|DTS|*.dts|AAC, M4A|*.aac;*.m4a|FLAC|"
+                          "*.flac|OGG, OPUS|*.ogg;*.oga;*.opus|WMA|*.wma") +
+           QLatin1Char('|') + QCoreApplication::translate("OpenFileDialog", "Video files") +
+           QStringLiteral("|*.mkv;*.mp4;*.m4v;*.avi;*.vob;*.mpg;*.mpeg;*.ts;*.m2ts;*.webm");
 }
 
 namespace {

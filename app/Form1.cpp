@@ -383,8 +383,8 @@ void Form1::mnuSaveTogether_Click()
         return;
     }
     save::SaveRequest pair;
-    pair.film = state.movieFileName.toStdString();
-    pair.translation = state.translationFileName.toStdString();
+    pair.film = media::MediaSource{state.movieFileName.toStdString()};
+    pair.translation = media::MediaSource{state.translationFileName.toStdString()};
     pair.output = SaveTogetherPlan::suggestedOutput(state.movieFileName, state.translationFileName)
                       .toStdString();
     pair.map = SaveTogetherPlan::windowPlacement(state, differentialChoice());

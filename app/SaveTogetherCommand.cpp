@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SaveTogetherCommand.h"
 
+#include "app/CommandTracks.h"
+#include "app/LanguageCodes.h"
 #include "app/SeasonSaveCommand.h"
 #include "finder/FfmpegAudioSource.h"
 #include "finder/OffsetFinder.h"
@@ -40,33 +42,6 @@ std::string number(const char *format, double value)
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
-}
-
-std::string jsonString(const std::string &text)
-{
-    std::string quoted = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            quoted += "\\\"";
-            break;
-        case '\\':
-            quoted += "\\\\";
-            break;
-        case '\n':
-            quoted += "\\n";
-            break;
-        case '\t':
-            quoted += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                quoted += number("\\u%04x", static_cast<unsigned char>(c));
-            else
-                quoted += c;
-        }
-    }
-    return quoted + "\"";
 }
 
 // A progress line redrawn in place, at most once a percent.
@@ -143,7 +118,8 @@ std::optional<SaveTogetherArguments> parseSaveTogether(const std::vector<std::st
             continue;
         }
         const bool takesValue = a == "--offset" || a == "--speed" || a == "--film-volume" ||
-                                a == "--translation-volume" || a == "--language";
+                                a == "--translation-volume" || a == "--language" ||
+                                a == "--film-track" || a == "--translation-track";
         if (!takesValue) {
             fail("unknown option " + a + " with --save-together");
             continue;
@@ -153,6 +129,10 @@ std::optional<SaveTogetherArguments> parseSaveTogether(const std::vector<std::st
             break;
         }
         const std::string &value = arguments[++i];
+        if (a == "--film-track" || a == "--translation-track") {
+            (a == "--film-track" ? parsed.filmTrack : parsed.translationTrack) = value;
+            continue;
+        }
         if (a == "--language") {
             const auto code = save::languageCode(value);
             if (!code)
@@ -215,11 +195,14 @@ std::string saveTogetherHelp()
            "  --translation-volume N          The translation in the mix, 0-100 (default\n"
            "                                  100).\n"
            "  --language CODE                 The translation tracks' language, ISO 639-2\n"
-           "                                  (deu, rus ...; default und).\n"
+           "                                  (deu, rus ...; default: the translation\n"
+           "                                  track's own, else the viewer's, else und).\n"
            "  --aac                           Encode the sound as AAC instead of Opus.\n"
            "  --json                          With --save-together: print one JSON object\n"
            "                                  (\"output\", \"offset\", \"speed\", \"segments\",\n"
-           "                                  and \"seconds\", the saved film's length).\n";
+           "                                  \"seconds\", the saved film's length, and the\n"
+           "                                  tracks read, \"film_track\" and\n"
+           "                                  \"translation_track\").\n";
 }
 
 std::optional<int> runSaveTogetherCommand(int argc, const char *const *argv, std::ostream &out,
@@ -236,6 +219,15 @@ std::optional<int> runSaveTogetherCommand(int argc, const char *const *argv, std
     if (const auto season = runSeasonSaveIfFolders(*parsed, out, err, progressOnTerminal))
         return season;
     finder::FfmpegAudioSource::quietLibraryLog();
+    const CommandTrack film = chooseCommandTrack(parsed->film, parsed->filmTrack, TrackRole::Film);
+    const CommandTrack translation =
+        chooseCommandTrack(parsed->translation, parsed->translationTrack, TrackRole::Translation);
+    for (const CommandTrack *track : {&film, &translation}) {
+        if (!track->error.empty()) {
+            err << "voxtandem: " << track->error << '\n';
+            return 2;
+        }
+    }
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);
 
@@ -251,7 +243,7 @@ std::optional<int> runSaveTogetherCommand(int argc, const char *const *argv, std
         }
         TerminalProgress shown(err, progressOnTerminal, "Finding the offset ...");
         const finder::FindResult found =
-            finder::findOffset(parsed->film, parsed->translation, options, [&](double done) {
+            finder::findOffset(film.source, translation.source, options, [&](double done) {
                 shown.show(done);
                 return !g_interrupted.load();
             });
@@ -264,10 +256,13 @@ std::optional<int> runSaveTogetherCommand(int argc, const char *const *argv, std
             return 2;
         }
         if (!found.found()) {
-            out << (parsed->json ? "{\"output\": null, \"offset\": null, \"speed\": null, "
-                                   "\"segments\": 0, \"seconds\": 0}"
-                                 : "no match")
-                << '\n';
+            if (parsed->json)
+                out << "{\"output\": null, \"offset\": null, \"speed\": null, \"segments\": 0, "
+                       "\"seconds\": 0, \"film_track\": "
+                    << trackJson(film) << ", \"translation_track\": " << trackJson(translation)
+                    << "}\n";
+            else
+                out << "no match\n";
             return 1;
         }
         placement.emplace(found.map);
@@ -275,13 +270,18 @@ std::optional<int> runSaveTogetherCommand(int argc, const char *const *argv, std
     const OffsetMap &map = *placement;
 
     save::SaveRequest request;
-    request.film = parsed->film;
-    request.translation = parsed->translation;
+    request.film = film.source;
+    request.translation = translation.source;
     request.output = parsed->output;
     request.map = map;
     request.filmVolume = parsed->filmVolume;
     request.translationVolume = parsed->translationVolume;
     request.language = parsed->language;
+    if (request.language.empty() && translation.facts)
+        request.language =
+            matroskaCodeOfTag(QString::fromStdString(translation.facts->language)).toStdString();
+    if (request.language.empty())
+        request.language = matroskaLanguageCode(viewerLocale().language()).toStdString();
     request.codec = parsed->aac ? save::AudioCodec::Aac : save::AudioCodec::Opus;
     save::SaveResult result;
     {
@@ -308,12 +308,16 @@ std::optional<int> runSaveTogetherCommand(int argc, const char *const *argv, std
         out << "{\"output\": " << jsonString(parsed->output)
             << ", \"offset\": " << number("%.3f", offset)
             << ", \"speed\": " << number("%.6f", map.speed()) << ", \"segments\": " << segments
-            << ", \"seconds\": " << number("%.3f", result.seconds) << "}\n";
+            << ", \"seconds\": " << number("%.3f", result.seconds)
+            << ", \"film_track\": " << trackJson(film)
+            << ", \"translation_track\": " << trackJson(translation) << "}\n";
     else
         out << "saved " << parsed->output << ": offset " << number("%.3f", offset) << " s, speed "
             << number("%.6f", map.speed()) << ", " << segments
             << (segments == 1 ? " segment, " : " segments, ") << number("%.1f", result.seconds)
-            << " s\n";
+            << " s\n"
+            << "film track " << trackName(film) << ", translation track " << trackName(translation)
+            << '\n';
     out.flush();
     return 0;
 }

@@ -20,7 +20,11 @@ struct SaveTogetherArguments {
     // 0..100.
     double filmVolume = 100.0;
     double translationVolume = 100.0;
+    // Empty: the chosen translation track's language, else the viewer's.
     std::string language;
+    // As given with --film-track and --translation-track: a number or a language code.
+    std::optional<std::string> filmTrack;
+    std::optional<std::string> translationTrack;
     bool aac = false;
     bool json = false;
     // What was wrong; empty when the arguments hold.

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SeasonCommandInput.h"
 
+#include "app/CommandTracks.h"
 #include "app/SeasonFileKinds.h"
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -75,36 +75,6 @@ SeasonInput readSeason(const std::string &filmsFolder, const std::string &transl
 std::string printable(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
-}
-
-std::string jsonString(const std::string &text)
-{
-    std::string quoted = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            quoted += "\\\"";
-            break;
-        case '\\':
-            quoted += "\\\\";
-            break;
-        case '\n':
-            quoted += "\\n";
-            break;
-        case '\t':
-            quoted += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-                quoted += escaped;
-            } else {
-                quoted += c;
-            }
-        }
-    }
-    return quoted + "\"";
 }
 
 int printFilesAlone(const season::SeasonPairing &pairing, bool json, std::ostream &out)

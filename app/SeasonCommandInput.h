@@ -26,9 +26,8 @@ struct SeasonInput {
 // `translationsFolder` empty: the translations lie in the films' folder or below it.
 SeasonInput readSeason(const std::string &filmsFolder, const std::string &translationsFolder);
 
-// A path as the command line prints it, and a string as JSON holds it.
+// A path as the command line prints it.
 std::string printable(const QString &path);
-std::string jsonString(const std::string &text);
 
 // A line per film without a translation, per translation without a film and per second
 // translation of one episode; plain or one JSON object each, "film" and "translation"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SeasonFindCommand.h"
 
+#include "app/CommandTracks.h"
 #include "app/FindOffsetCommand.h"
 #include "app/SeasonCommandInput.h"
 #include "finder/FfmpegAudioSource.h"
@@ -8,7 +9,9 @@
 
 namespace {
 
-std::string pairLines(const RecentPair &pair, const finder::FindResult &result, bool json)
+std::string pairLines(const RecentPair &pair, const finder::FindResult &result,
+                      const CommandTrack &filmTrack, const CommandTrack &translationTrack,
+                      bool json)
 {
     const std::string film = printable(pair.movieFileName);
     const std::string translation = printable(pair.translationFileName);
@@ -17,9 +20,13 @@ std::string pairLines(const RecentPair &pair, const finder::FindResult &result, 
             "{\"film\": " + jsonString(film) + ", \"translation\": " + jsonString(translation);
         if (result.status == finder::FindResult::Status::Error)
             return named + ", \"match\": false, \"error\": " + jsonString(result.error) + "}\n";
-        // The single find's object with the pair's names in front.
-        const std::string found = findResultJson(result);
-        return named + (found.size() > 2 ? ", " + found.substr(1) : "}\n");
+        // The single find's object with the pair's names in front and the tracks read at its
+        // end, as a single find prints them.
+        std::string found = findResultJson(result);
+        found.insert(found.rfind('}'),
+                     ", \"film_track\": " + trackJson(filmTrack) +
+                         ", \"translation_track\": " + trackJson(translationTrack));
+        return named + ", " + found.substr(1);
     }
     const std::string named = film + " + " + translation + ": ";
     if (result.status == finder::FindResult::Status::Error)
@@ -56,11 +63,21 @@ std::optional<int> runSeasonFindIfFolders(const std::vector<std::string> &files,
     bool allFound = !pairing.pairs.isEmpty();
     bool anyError = false;
     for (const RecentPair &pair : pairing.pairs) {
-        const finder::FindResult result =
-            finder::findOffset(printable(pair.movieFileName), printable(pair.translationFileName));
+        // The tracks the window would play, as a single find without track options reads.
+        const CommandTrack film =
+            chooseCommandTrack(printable(pair.movieFileName), std::nullopt, TrackRole::Film);
+        const CommandTrack translation = chooseCommandTrack(printable(pair.translationFileName),
+                                                            std::nullopt, TrackRole::Translation);
+        finder::FindResult result;
+        if (!film.error.empty() || !translation.error.empty()) {
+            result.status = finder::FindResult::Status::Error;
+            result.error = film.error.empty() ? translation.error : film.error;
+        } else {
+            result = finder::findOffset(film.source, translation.source);
+        }
         anyError = anyError || result.status == finder::FindResult::Status::Error;
         allFound = allFound && result.found();
-        out << pairLines(pair, result, json);
+        out << pairLines(pair, result, film, translation, json);
         out.flush();
     }
     if (printFilesAlone(pairing, json, out) > 0)

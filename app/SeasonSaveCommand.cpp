@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SeasonSaveCommand.h"
 
+#include "app/CommandTracks.h"
 #include "app/SeasonCommandInput.h"
 #include "finder/FfmpegAudioSource.h"
 #include "finder/OffsetFinder.h"
@@ -189,8 +190,8 @@ std::optional<int> runSeasonSaveIfFolders(const SaveTogetherArguments &arguments
         }
 
         save::SaveRequest request;
-        request.film = printable(pair.movieFileName);
-        request.translation = printable(pair.translationFileName);
+        request.film = media::MediaSource(printable(pair.movieFileName));
+        request.translation = media::MediaSource(printable(pair.translationFileName));
         request.output = printable(output);
         request.map = found.map;
         request.filmVolume = arguments.filmVolume;

@@ -79,8 +79,10 @@ void SeasonSaveDialog::start(const QString &outputFolder)
             for (int j = 0; j < jobs.size() && !promise.isCanceled(); ++j) {
                 const Job &job = jobs.at(j);
                 save::SaveRequest request;
-                request.film = QFile::encodeName(job.pair.movieFileName).toStdString();
-                request.translation = QFile::encodeName(job.pair.translationFileName).toStdString();
+                request.film =
+                    media::MediaSource(QFile::encodeName(job.pair.movieFileName).toStdString());
+                request.translation = media::MediaSource(
+                    QFile::encodeName(job.pair.translationFileName).toStdString());
                 request.output = QFile::encodeName(job.output).toStdString();
                 request.map = job.pair.map;
                 const save::SaveResult result = save::saveTogether(request, [&](double done) {

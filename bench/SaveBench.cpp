@@ -246,8 +246,8 @@ int main(int argc, char **argv)
     std::vector<std::string> rest(argv + std::min(argc, 2), argv + argc);
     if (mode == "save" && rest.size() >= 4) {
         save::SaveRequest request;
-        request.film = rest[0];
-        request.translation = rest[1];
+        request.film.path = rest[0];
+        request.translation.path = rest[1];
         request.output = rest[2];
         request.map =
             mapFrom(std::stod(rest[3]), std::vector<std::string>(rest.begin() + 4, rest.end()));

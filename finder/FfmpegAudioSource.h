@@ -8,13 +8,15 @@
 
 namespace finder {
 
-// A file's main sound track decoded through FFmpeg. Only the sound's packets are read and
+// One sound track of a file decoded through FFmpeg. Only the sound's packets are read and
 // decoded; pictures are skipped in the demuxer. Reads seek, so a two-hour file costs only
 // what is read of it.
 class FfmpegAudioSource : public AudioSource {
 public:
-    // Throws AudioError when the file cannot be opened or holds no sound track.
-    explicit FfmpegAudioSource(const std::string &path);
+    // `soundTrack` counts from 1 among the file's sound tracks, as mpv counts them; 0 takes
+    // the file's main one. Throws AudioError when the file cannot be opened or holds no such
+    // sound track.
+    explicit FfmpegAudioSource(const std::string &path, int soundTrack = 0);
     ~FfmpegAudioSource() override;
     FfmpegAudioSource(const FfmpegAudioSource &) = delete;
     FfmpegAudioSource &operator=(const FfmpegAudioSource &) = delete;
@@ -33,6 +35,7 @@ public:
 
 private:
     std::string m_path;
+    int m_soundTrack;
     std::unique_ptr<Decoder> m_decoder;
 };
 

@@ -34,16 +34,23 @@ FindResult findOffset(AudioSource &film, AudioSource &translation, const FindOpt
     }
 }
 
-FindResult findOffset(const std::string &filmPath, const std::string &translationPath,
+FindResult findOffset(const media::MediaSource &film, const media::MediaSource &translation,
                       const FindOptions &options, const Progress &progress)
 {
     try {
-        FfmpegAudioSource film(filmPath);
-        FfmpegAudioSource translation(translationPath);
-        return findOffset(film, translation, options, progress);
+        FfmpegAudioSource filmSound(film.path, film.soundTrack);
+        FfmpegAudioSource translationSound(translation.path, translation.soundTrack);
+        return findOffset(filmSound, translationSound, options, progress);
     } catch (const AudioError &error) {
         return failed(error);
     }
+}
+
+FindResult findOffset(const std::string &filmPath, const std::string &translationPath,
+                      const FindOptions &options, const Progress &progress)
+{
+    return findOffset(media::MediaSource{filmPath}, media::MediaSource{translationPath}, options,
+                      progress);
 }
 
 } // namespace finder

@@ -3,6 +3,7 @@
 
 #include "finder/AudioSource.h"
 #include "finder/FindResult.h"
+#include "media/MediaSource.h"
 
 #include <functional>
 #include <string>
@@ -43,8 +44,11 @@ using Progress = std::function<bool(double done)>;
 FindResult findOffset(AudioSource &film, AudioSource &translation, const FindOptions &options = {},
                       const Progress &progress = {});
 
-// The same for two files, decoded with FFmpeg; an unreadable file or one without sound
-// gives Status::Error.
+// The same for the chosen sound tracks of two files, decoded with FFmpeg; an unreadable file
+// or one without that sound gives Status::Error.
+FindResult findOffset(const media::MediaSource &film, const media::MediaSource &translation,
+                      const FindOptions &options = {}, const Progress &progress = {});
+// The files' default sound tracks.
 FindResult findOffset(const std::string &filmPath, const std::string &translationPath,
                       const FindOptions &options = {}, const Progress &progress = {});
 

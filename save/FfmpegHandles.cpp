@@ -96,4 +96,26 @@ double startSeconds(const AVFormatContext &file)
                                              : 0.0;
 }
 
+int soundStream(const AVFormatContext &input, int soundTrack)
+{
+    int counted = 0;
+    int first = -1;
+    for (unsigned i = 0; i < input.nb_streams; ++i) {
+        const AVStream &stream = *input.streams[i];
+        if (stream.codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        ++counted;
+        if (soundTrack > 0) {
+            if (counted == soundTrack)
+                return static_cast<int>(i);
+            continue;
+        }
+        if (stream.disposition & AV_DISPOSITION_DEFAULT)
+            return static_cast<int>(i);
+        if (first < 0)
+            first = static_cast<int>(i);
+    }
+    return soundTrack > 0 ? -1 : first;
+}
+
 } // namespace save::ff

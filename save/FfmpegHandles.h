@@ -83,5 +83,9 @@ Input openInput(const std::string &path, File file, bool generateTimestamps);
 
 // Seconds of the player's 0: the file's first time stamp.
 double startSeconds(const AVFormatContext &file);
+// The stream of the file's sound track `soundTrack`, counted from 1 among its sound tracks
+// as players count them; for 0 the one flagged default, else the first. -1 when there is no
+// such track.
+int soundStream(const AVFormatContext &input, int soundTrack);
 
 } // namespace save::ff

@@ -75,22 +75,6 @@ std::string tag(const AVDictionary *metadata, const char *key)
     return entry ? entry->value : "";
 }
 
-// The sound the window's film player plays: the track marked default, else the first.
-int filmSoundOf(const AVFormatContext &film)
-{
-    int first = -1;
-    for (unsigned i = 0; i < film.nb_streams; ++i) {
-        const AVStream &s = *film.streams[i];
-        if (s.codecpar->codec_type != AVMEDIA_TYPE_AUDIO || s.codecpar->sample_rate <= 0)
-            continue;
-        if (s.disposition & AV_DISPOSITION_DEFAULT)
-            return static_cast<int>(i);
-        if (first < 0)
-            first = static_cast<int>(i);
-    }
-    return first;
-}
-
 // Everything one save holds; torn down in reverse, the output first closed.
 class Saver {
 public:
@@ -168,11 +152,11 @@ void Saver::check()
                           "\"deu\" or \"rus\": " +
                           m_request.language);
     m_language = *language;
-    for (const std::string *source : {&m_request.film, &m_request.translation}) {
+    for (const std::string *source : {&m_request.film.path, &m_request.translation.path}) {
         if (samePath(*source, m_request.output))
-            throw ff::Failure("the output would replace " + *source, ff::Problem::WouldReplace,
-                              source == &m_request.film ? ff::File::Film : ff::File::Translation,
-                              *source);
+            throw ff::Failure(
+                "the output would replace " + *source, ff::Problem::WouldReplace,
+                source == &m_request.film.path ? ff::File::Film : ff::File::Translation, *source);
     }
     const std::string folder = folderOf(m_request.output);
     std::error_code error;
@@ -183,28 +167,35 @@ void Saver::check()
 
 void Saver::openFilm()
 {
-    m_film = ff::openInput(m_request.film, ff::File::Film, true);
+    m_film = ff::openInput(m_request.film.path, ff::File::Film, true);
     m_filmStart = ff::startSeconds(*m_film);
     if (m_film->duration != AV_NOPTS_VALUE && m_film->duration > 0)
         m_filmDuration = static_cast<double>(m_film->duration) / AV_TIME_BASE;
-    m_filmSound = filmSoundOf(*m_film);
+    m_filmSound = ff::soundStream(*m_film, m_request.film.soundTrack);
+    if (m_filmSound < 0 && m_request.film.soundTrack > 0)
+        throw ff::Failure("the film has no sound track " +
+                              std::to_string(m_request.film.soundTrack) + ": " +
+                              m_request.film.path,
+                          ff::Problem::NoSound, ff::File::Film, m_request.film.path);
     if (m_filmSound >= 0)
-        m_filmDecoder = std::make_unique<SoundDecoder>(*m_film->streams[m_filmSound], m_filmStart,
-                                                       ff::File::Film, m_request.film, kRate, 1.0);
+        m_filmDecoder =
+            std::make_unique<SoundDecoder>(*m_film->streams[m_filmSound], m_filmStart,
+                                           ff::File::Film, m_request.film.path, kRate, 1.0);
 }
 
 void Saver::decideTranslation()
 {
     const double pace = std::max(m_request.map.speed(), 1.0);
-    m_translation = std::make_unique<TranslationReader>(m_request.translation, kRate, pace);
+    const media::MediaSource &translation = m_request.translation;
+    m_translation =
+        std::make_unique<TranslationReader>(translation.path, translation.soundTrack, kRate, pace);
 
-    m_translationCopy = ff::openInput(m_request.translation, ff::File::Translation, false);
+    m_translationCopy = ff::openInput(translation.path, ff::File::Translation, false);
     m_translationStart = ff::startSeconds(*m_translationCopy);
-    m_translationCopyStream =
-        av_find_best_stream(m_translationCopy.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    m_translationCopyStream = ff::soundStream(*m_translationCopy, translation.soundTrack);
     if (m_translationCopyStream < 0)
-        throw ff::Failure("the translation has no sound: " + m_request.translation,
-                          ff::Problem::NoSound, ff::File::Translation, m_request.translation);
+        throw ff::Failure("the translation has no sound: " + translation.path, ff::Problem::NoSound,
+                          ff::File::Translation, translation.path);
     const AVStream &stream = *m_translationCopy->streams[m_translationCopyStream];
     for (unsigned i = 0; i < m_translationCopy->nb_streams; ++i) {
         if (static_cast<int>(i) != m_translationCopyStream)
@@ -429,8 +420,8 @@ void Saver::writeCopiedTranslation(double untilFilmSeconds)
                 return;
             }
             if (status < 0)
-                throw ff::failed("cannot read the translation " + m_request.translation, status,
-                                 ff::File::Translation, m_request.translation);
+                throw ff::failed("cannot read the translation " + m_request.translation.path,
+                                 status, ff::File::Translation, m_request.translation.path);
             if (m_nextTranslationPacket->stream_index != m_translationCopyStream) {
                 av_packet_unref(m_nextTranslationPacket.get());
                 continue;
@@ -542,8 +533,8 @@ SaveResult Saver::run()
         if (status == AVERROR_EOF)
             break;
         if (status < 0)
-            throw ff::failed("cannot read the film " + m_request.film, status, ff::File::Film,
-                             m_request.film);
+            throw ff::failed("cannot read the film " + m_request.film.path, status, ff::File::Film,
+                             m_request.film.path);
         const int index = packet->stream_index;
         if (index == m_filmSound)
             m_filmDecoder->decode(*packet);

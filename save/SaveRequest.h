@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "media/MediaSource.h"
 #include "offsetmap/OffsetMap.h"
 
 #include <string>
@@ -14,8 +15,10 @@ enum class AudioCodec { Opus, Aac };
 // One film saved with its translation: the film's picture and its own tracks copied, the
 // two sounds mixed as the window plays them, and the translation alone.
 struct SaveRequest {
-    std::string film;
-    std::string translation;
+    // The film's chosen sound track is the one mixed; every one of its tracks is copied. Of
+    // the translation's file only the chosen sound track is taken.
+    media::MediaSource film;
+    media::MediaSource translation;
     // The file the viewer chose; written beside it under another name first.
     std::string output;
     // Where the translation belongs at each film moment, its speed included.

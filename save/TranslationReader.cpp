@@ -3,8 +3,9 @@
 
 namespace save {
 
-TranslationReader::TranslationReader(const std::string &path, int outputRate, double pace)
-    : m_path(path), m_outputRate(outputRate), m_pace(pace)
+TranslationReader::TranslationReader(const std::string &path, int soundTrack, int outputRate,
+                                     double pace)
+    : m_path(path), m_soundTrack(soundTrack), m_outputRate(outputRate), m_pace(pace)
 {
     open();
 }
@@ -12,10 +13,12 @@ TranslationReader::TranslationReader(const std::string &path, int outputRate, do
 void TranslationReader::open()
 {
     m_input = ff::openInput(m_path, ff::File::Translation, false);
-    m_stream = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    m_stream = ff::soundStream(*m_input, m_soundTrack);
     if (m_stream < 0)
-        throw ff::Failure("the translation has no sound: " + m_path, ff::Problem::NoSound,
-                          ff::File::Translation, m_path);
+        throw ff::Failure(m_soundTrack > 0 ? "the translation has no sound track " +
+                                                 std::to_string(m_soundTrack) + ": " + m_path
+                                           : "the translation has no sound: " + m_path,
+                          ff::Problem::NoSound, ff::File::Translation, m_path);
     for (unsigned i = 0; i < m_input->nb_streams; ++i) {
         if (static_cast<int>(i) != m_stream)
             m_input->streams[i]->discard = AVDISCARD_ALL;

@@ -12,7 +12,7 @@ namespace save {
 // The translation decoded as far as it is asked for, on its player's time line.
 class TranslationReader {
 public:
-    TranslationReader(const std::string &path, int outputRate, double pace);
+    TranslationReader(const std::string &path, int soundTrack, int outputRate, double pace);
 
     // Decodes until the timeline can be read at `seconds` (or the track ends). A moment that
     // has been let go already starts the decoding again from the beginning.
@@ -23,6 +23,7 @@ private:
     void open();
 
     std::string m_path;
+    int m_soundTrack;
     int m_outputRate;
     double m_pace;
     ff::Input m_input;

@@ -119,6 +119,11 @@
         <extracomment>%1 is the file, %2 what FFmpeg said, in English.</extracomment>
         <translation>Не удалось прочитать звук: %1: %2</translation>
     </message>
+    <message>
+        <source>The translation covers %1–%2 of the film; outside that the film plays without it.</source>
+        <extracomment>%1 and %2 are film times, H:MM:SS.</extracomment>
+        <translation>Перевод охватывает %1–%2 фильма; в остальное время фильм идёт без него.</translation>
+    </message>
 </context>
 <context>
     <name>Form1</name>
@@ -263,6 +268,14 @@
     </message>
 </context>
 <context>
+    <name>OffsetMapStrip</name>
+    <message>
+        <source>The translation begins at %1 and ends at %2 of the film.</source>
+        <extracomment>%1 and %2 are film times, H:MM:SS.</extracomment>
+        <translation>Перевод начинается на %1 и кончается на %2 фильма.</translation>
+    </message>
+</context>
+<context>
     <name>OpenFileDialog</name>
     <message>
         <source>All files(*.*)</source>
@@ -279,6 +292,10 @@
     <message>
         <source>Open</source>
         <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Video files</source>
+        <translation>Видеофайлы</translation>
     </message>
 </context>
 <context>

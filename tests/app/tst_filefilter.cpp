@@ -24,20 +24,45 @@ private slots:
         QTest::newRow("movie") << movieFileTypes()
                                << QStringList{
                                       "All files(*.*) (*)",
-                                      "Movie Files (*.avi *.dat *.mpg *.mpeg *.mov *.vob)",
+                                      "Movie Files (*.avi *.dat *.mpg *.mpeg *.mov *.vob *.mkv "
+                                      "*.mp4 *.m4v *.webm *.ts *.m2ts *.mts *.wmv *.flv *.ogv)",
                                       "AVI (*.avi)",
                                       "DAT (*.dat)",
                                       "MOV (*.mov)",
                                       "MPG, MPEG (*.mpg *.mpeg)",
                                       "VOB (*.vob)",
+                                      "MKV (*.mkv)",
+                                      "MP4, M4V (*.mp4 *.m4v)",
+                                      "WebM (*.webm)",
+                                      "TS, M2TS, MTS (*.ts *.m2ts *.mts)",
+                                      "WMV (*.wmv)",
+                                      "FLV (*.flv)",
+                                      "OGV (*.ogv)",
                                   }
                                << QStringList{"All files(*.*)", "Movie Files", "AVI", "DAT",
-                                              "MOV", "MPG, MPEG", "VOB"};
+                                              "MOV", "MPG, MPEG", "VOB", "MKV", "MP4, M4V",
+                                              "WebM", "TS, M2TS, MTS", "WMV", "FLV", "OGV"};
         QTest::newRow("translation")
             << translationFileTypes()
-            << QStringList{"All files(*.*) (*)", "Music Files (*.mp2 *.mp3 *.wav)", "MP2 (*.mp2)",
-                           "MP3 (*.mp3)", "WAV (*.wav)"}
-            << QStringList{"All files(*.*)", "Music Files", "MP2", "MP3", "WAV"};
+            << QStringList{"All files(*.*) (*)",
+                           "Music Files (*.mp2 *.mp3 *.wav *.mka *.ac3 *.eac3 *.dts *.aac *.m4a "
+                           "*.flac *.ogg *.oga *.opus *.wma *.mkv *.mp4 *.m4v *.avi *.vob *.mpg "
+                           "*.mpeg *.ts *.m2ts *.webm)",
+                           "MP2 (*.mp2)",
+                           "MP3 (*.mp3)",
+                           "WAV (*.wav)",
+                           "MKA (*.mka)",
+                           "AC3, EAC3 (*.ac3 *.eac3)",
+                           "DTS (*.dts)",
+                           "AAC, M4A (*.aac *.m4a)",
+                           "FLAC (*.flac)",
+                           "OGG, OPUS (*.ogg *.oga *.opus)",
+                           "WMA (*.wma)",
+                           "Video files (*.mkv *.mp4 *.m4v *.avi *.vob *.mpg *.mpeg *.ts *.m2ts "
+                           "*.webm)"}
+            << QStringList{"All files(*.*)", "Music Files", "MP2",      "MP3",  "WAV",       "MKA",
+                           "AC3, EAC3",      "DTS",         "AAC, M4A", "FLAC", "OGG, OPUS", "WMA",
+                           "Video files"};
     }
 
     void convertsEveryEntry()
@@ -58,15 +83,36 @@ private slots:
                  (QStringList{"avi", "mpg", "mpeg"}));
     }
 
-    void listsTheLiteralTypeLists()
+    // The lists the program always had stay where they were, under the same names and with
+    // the same patterns first: what a viewer chose from them before is still there.
+    void keepsTheOldEntriesFirst_data()
     {
-        QCOMPARE(
-            movieFileTypes(),
-            QStringLiteral("All files(*.*)|*.*|Movie Files|*.avi;*.dat;*.mpg;*.mpeg;*.mov;"
-                           "*.vob|AVI|*.avi|DAT|*.dat|MOV|*.mov|MPG, MPEG|*.mpg;*.mpeg|VOB|*.vob"));
-        QCOMPARE(translationFileTypes(),
-                 QStringLiteral("All files(*.*)|*.*|Music Files|*.mp2;*.mp3;*.wav|MP2|*.mp2|MP3|"
-                                "*.mp3|WAV|*.wav"));
+        QTest::addColumn<QString>("fileTypes");
+        QTest::addColumn<QString>("oldTypes");
+        QTest::newRow("movie") << movieFileTypes()
+                               << QStringLiteral("All files(*.*)|*.*|Movie Files|*.avi;*.dat;*.mpg;"
+                                                 "*.mpeg;*.mov;*.vob|AVI|*.avi|DAT|*.dat|MOV|*."
+                                                 "mov|MPG, MPEG|*.mpg;*.mpeg|VOB|*.vob");
+        QTest::newRow("translation")
+            << translationFileTypes()
+            << QStringLiteral("All files(*.*)|*.*|Music Files|*.mp2;*.mp3;*.wav|MP2|*.mp2|MP3|"
+                              "*.mp3|WAV|*.wav");
+    }
+
+    void keepsTheOldEntriesFirst()
+    {
+        QFETCH(QString, fileTypes);
+        QFETCH(QString, oldTypes);
+        const QStringList now = fileTypes.split(QLatin1Char('|'));
+        const QStringList before = oldTypes.split(QLatin1Char('|'));
+        QVERIFY(now.size() >= before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (i % 2 == 0)
+                QCOMPARE(now.at(i), before.at(i));
+            else
+                QCOMPARE(now.at(i).split(QLatin1Char(';')).mid(0, before.at(i).count(';') + 1),
+                         before.at(i).split(QLatin1Char(';')));
+        }
     }
 
     // What the real dialog offers in a folder for each entry: extensions in any case, and
@@ -78,14 +124,19 @@ private slots:
         QTest::addColumn<QStringList>("shown");
 
         QTest::newRow("movie files, upper-case DVD name")
-            << movieFileTypes() << 2 << QStringList{"VTS_01_1.VOB", "clip.Mpeg", "film.avi"};
+            << movieFileTypes() << 2
+            << QStringList{"VTS_01_1.VOB", "clip.Mpeg", "film.avi", "release.MKV", "release.mp4"};
         QTest::newRow("all files, name without a dot")
             << movieFileTypes() << 1
-            << QStringList{"README",    "VTS_01_1.VOB", "clip.Mpeg", "film.avi",
-                           "notes.txt", "song.MP3",     "voice.wav"};
+            << QStringList{"README",      "VTS_01_1.VOB", "clip.Mpeg", "film.avi",   "notes.txt",
+                           "release.MKV", "release.mp4",  "song.MP3",  "voice.wav", "voices.mka"};
         QTest::newRow("VOB only") << movieFileTypes() << 7 << QStringList{"VTS_01_1.VOB"};
+        QTest::newRow("MKV only") << movieFileTypes() << 8 << QStringList{"release.MKV"};
+        // A voice-over pack, or the sound of another release's video.
         QTest::newRow("music files")
-            << translationFileTypes() << 2 << QStringList{"song.MP3", "voice.wav"};
+            << translationFileTypes() << 2
+            << QStringList{"VTS_01_1.VOB", "clip.Mpeg", "film.avi",   "release.MKV",
+                           "release.mp4",  "song.MP3",  "voice.wav", "voices.mka"};
     }
 
     void dialogShowsTheMatchingFiles()
@@ -96,8 +147,9 @@ private slots:
 
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        for (const char *name : {"VTS_01_1.VOB", "film.avi", "clip.Mpeg", "notes.txt", "README",
-                                 "song.MP3", "voice.wav"}) {
+        for (const char *name :
+             {"VTS_01_1.VOB", "film.avi", "clip.Mpeg", "notes.txt", "README", "song.MP3",
+              "voice.wav", "release.MKV", "release.mp4", "voices.mka"}) {
             QFile file(folder.filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }

@@ -177,6 +177,7 @@ private slots:
         const auto tracks = DecodedSound::tracks(output);
         QCOMPARE(tracks.size(), 4);
         QCOMPARE(tracks[1].title, QStringLiteral("Film + translation"));
+        // The translation's track is untagged and the viewer's locale (C) has no language:
         // "und" is written, and FFmpeg tells it as no language at all.
         QCOMPARE(tracks[2].language, arguments.contains("deu") ? QStringLiteral("deu") : QString());
     }
@@ -223,7 +224,8 @@ private slots:
 private:
     static CommandRun voxtandem(const QStringList &arguments)
     {
-        return runWithoutDisplay(QStringLiteral(VOXTANDEM_BINARY), arguments, 120000);
+        return runWithoutDisplay(QStringLiteral(VOXTANDEM_BINARY), arguments, 120000,
+                                 {QStringLiteral("LC_ALL=C"), QStringLiteral("LANGUAGE=")});
     }
 
     QTemporaryDir folder;

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/MediaPlayerFactory.h"
-#include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
 #include "tests/support/wait/RunEventLoop.h"
@@ -106,7 +105,6 @@ class MpvPlayerTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase() { keepGlDriverLoaded(); }
 
     void opensPausedAtStart_data();
     void opensPausedAtStart();

@@ -13,5 +13,6 @@ struct CommandRun {
 };
 
 // Runs the program with no display of any kind, as on a server or over ssh: a command that
-// needs none must not reach for one.
-CommandRun runWithoutDisplay(const QString &program, const QStringList &arguments, int timeoutMs);
+// needs none must not reach for one. `environment` adds or replaces variables ("LC_ALL=C").
+CommandRun runWithoutDisplay(const QString &program, const QStringList &arguments, int timeoutMs,
+                             const QStringList &environment = {});

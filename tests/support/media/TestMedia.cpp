@@ -22,7 +22,10 @@ QString suffixOf(TestMedia::Kind kind)
     case TestMedia::Kind::Truncated:
         return QStringLiteral("avi");
     case TestMedia::Kind::H264Film:
+    case TestMedia::Kind::ReleaseFilm:
         return QStringLiteral("mkv");
+    case TestMedia::Kind::VoicePack:
+        return QStringLiteral("mka");
     case TestMedia::Kind::Wav:
         return QStringLiteral("wav");
     case TestMedia::Kind::Mp3:
@@ -47,6 +50,30 @@ QStringList toneInput(int sampleRate, double seconds)
                 .arg(kToneHz)
                 .arg(sampleRate)
                 .arg(seconds)};
+}
+
+QStringList toneInput(int sampleRate, double seconds, int hz)
+{
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+                .arg(hz)
+                .arg(sampleRate)
+                .arg(seconds)};
+}
+
+// Each sound track of its own: codec, channels, language, title, default flag.
+QStringList soundTrack(int index, const char *codec, int channels, const char *language,
+                       const char *title, bool isDefault)
+{
+    const QString a = QStringLiteral(":a:%1").arg(index);
+    QStringList options{"-c" + a,           codec,
+                        "-ac" + a,          QString::number(channels),
+                        "-disposition" + a, isDefault ? "default" : "0"};
+    if (*language)
+        options += QStringList{"-metadata:s" + a, QStringLiteral("language=") + language};
+    if (*title)
+        options += QStringList{"-metadata:s" + a, QStringLiteral("title=") + title};
+    return options;
 }
 
 QStringList aviFilm(int fps, double seconds)
@@ -120,6 +147,42 @@ QString TestMedia::make(Kind kind, double seconds, const QString &path)
         break;
     case Kind::Mp2:
         encode = toneInput(48000, seconds) + QStringList{"-c:a", "mp2", "-b:a", "192k", "-ac", "2"};
+        break;
+    case Kind::ReleaseFilm: {
+        QFile subtitles(path + QStringLiteral(".in.srt"));
+        if (!subtitles.open(QIODevice::WriteOnly) ||
+            subtitles.write("1\n00:00:00,500 --> 00:00:03,000\nHello\n\n") < 0) {
+            m_lastError = subtitles.errorString();
+            return {};
+        }
+        subtitles.close();
+        encode = pictureInput(10, seconds) + toneInput(48000, seconds, 440) +
+                 toneInput(48000, seconds, 660) + toneInput(48000, seconds, 880) +
+                 QStringList{"-i",       subtitles.fileName(),
+                             "-map",     "0:v",
+                             "-map",     "1:a",
+                             "-map",     "2:a",
+                             "-map",     "3:a",
+                             "-map",     "4:s",
+                             "-map",     "4:s",
+                             "-c:v",     "libx264",
+                             "-preset",  "ultrafast",
+                             "-pix_fmt", "yuv420p"} +
+                 soundTrack(0, "aac", 2, "eng", "Original", false) +
+                 soundTrack(1, "ac3", 6, "rus", "Dub", true) +
+                 soundTrack(2, "mp2", 1, "", "", false) +
+                 QStringList{"-c:s:0",         "srt", "-metadata:s:s:0", "language=eng",
+                             "-c:s:1",         "ass", "-metadata:s:s:1", "language=rus",
+                             "-disposition:s", "0"};
+        break;
+    }
+    case Kind::VoicePack:
+        encode = toneInput(48000, seconds, 440) + toneInput(48000, seconds, 660) +
+                 toneInput(48000, seconds, 880) +
+                 QStringList{"-map", "0:a", "-map", "1:a", "-map", "2:a"} +
+                 soundTrack(0, "aac", 2, "eng", "Commentary", true) +
+                 soundTrack(1, "ac3", 2, "rus", "Voice-over", false) +
+                 soundTrack(2, "flac", 1, "ukr", "", false);
         break;
     case Kind::NotMedia: {
         QFile file(path);

@@ -16,12 +16,19 @@ public:
         TenFpsFilm, // .avi: MPEG-4 video at 10 fps with MP3 sound
         H264Film,   // .mkv: H.264 video at 10 fps with AAC sound, both starting together
         SilentFilm, // .avi: MPEG-4 video at 25 fps, no sound track
-        Wav,        // .wav: 16-bit PCM
-        Mp3,        // .mp3: constant bit rate
-        VbrMp3,     // .mp3: variable bit rate with a Xing header
-        Mp2,        // .mp2: MPEG audio layer 2
-        NotMedia,   // .mpg that holds plain text
-        Truncated,  // .avi cut off inside its header
+        // .mkv as a real release: H.264 video at 10 fps; sound 1 "eng", "Original", AAC
+        // stereo at 440 Hz; sound 2 "rus", "Dub", AC3 5.1 at 660 Hz, flagged default; sound 3
+        // untagged MP2 mono at 880 Hz; subtitles 1 "eng" SubRip and 2 "rus" ASS, none default.
+        ReleaseFilm,
+        // .mka with three voice-overs: 1 "eng" "Commentary" AAC, flagged default; 2 "rus"
+        // "Voice-over" AC3 stereo; 3 "ukr" FLAC mono.
+        VoicePack,
+        Wav,       // .wav: 16-bit PCM
+        Mp3,       // .mp3: constant bit rate
+        VbrMp3,    // .mp3: variable bit rate with a Xing header
+        Mp2,       // .mp2: MPEG audio layer 2
+        NotMedia,  // .mpg that holds plain text
+        Truncated, // .avi cut off inside its header
     };
 
     TestMedia();

@@ -169,6 +169,15 @@ QString SoundtrackMaker::suffix(Format format)
         return QStringLiteral("mp3");
     case Format::Mp2:
         return QStringLiteral("mp2");
+    case Format::Ac3At44100:
+    case Format::Ac3At48000:
+        return QStringLiteral("ac3");
+    case Format::DtsAt44100:
+    case Format::DtsAt48000:
+        return QStringLiteral("dts");
+    case Format::AacAt44100:
+    case Format::AacAt48000:
+        return QStringLiteral("aac");
     }
     return {};
 }
@@ -406,6 +415,26 @@ QString SoundtrackMaker::translation(const QString &sourceWav, const QString &ou
     case Format::Mp2:
         codec = {"-ar", "48000", "-c:a", "mp2", "-b:a", "192k"};
         break;
+    case Format::Ac3At44100:
+    case Format::Ac3At48000:
+        codec = {"-ar", format == Format::Ac3At44100 ? "44100" : "48000", "-c:a", "ac3", "-b:a",
+                 "192k"};
+        break;
+    case Format::DtsAt44100:
+    case Format::DtsAt48000:
+        // FFmpeg's DTS encoder is marked experimental.
+        codec = {"-ar",     format == Format::DtsAt44100 ? "44100" : "48000",
+                 "-c:a",    "dca",
+                 "-strict", "-2",
+                 "-b:a",    "768k"};
+        break;
+    case Format::AacAt44100:
+    case Format::AacAt48000:
+        codec = {"-ar",  format == Format::AacAt44100 ? "44100" : "48000",
+                 "-c:a", "aac",
+                 "-b:a", "128k",
+                 "-f",   "adts"};
+        break;
     }
     if (!ffmpeg(QStringList{"-i", sourceWav, "-af", filters, "-ac", "2"} + codec +
                 QStringList{path}))
@@ -450,6 +479,31 @@ QString SoundtrackMaker::film(const QString &sourceWav, const QString &outName)
                  "40",      "-c:a",    "aac",       "-b:a",
                  "128k",    "-ar",     "48000",     "-ac",
                  "2",       path}))
+        return {};
+    return path;
+}
+
+QString SoundtrackMaker::together(const QStringList &files, const QStringList &languages,
+                                  const QString &outName, bool withPicture)
+{
+    const QString path = QDir(m_folder).filePath(
+        outName + (withPicture ? QStringLiteral(".mkv") : QStringLiteral(".mka")));
+    QStringList arguments;
+    for (const QString &file : files)
+        arguments << "-i" << file;
+    if (withPicture)
+        arguments << "-map"
+                  << "0:v"
+                  << "-c:v"
+                  << "copy";
+    for (int i = 0; i < files.size(); ++i) {
+        const QString track = QStringLiteral(":a:%1").arg(i);
+        arguments << "-map" << QStringLiteral("%1:a").arg(i) << "-disposition" + track << "0";
+        if (i < languages.size() && !languages.at(i).isEmpty())
+            arguments << "-metadata:s" + track << "language=" + languages.at(i);
+    }
+    arguments << "-c:a" << (withPicture ? "copy" : "flac") << path;
+    if (!ffmpeg(arguments))
         return {};
     return path;
 }

@@ -23,7 +23,20 @@ public:
         // How far the film is turned down under the voice-over.
         double voiceOverDb = 15.0;
     };
-    enum class Format { Wav, Mp3Cbr, Mp3Vbr, Mp2 };
+    // The raw streams (AC3, DTS, AAC in ADTS) hold no time stamps of their own: a demuxer
+    // makes them up, at 44.1 kHz not exactly.
+    enum class Format {
+        Wav,
+        Mp3Cbr,
+        Mp3Vbr,
+        Mp2,
+        Ac3At44100,
+        Ac3At48000,
+        DtsAt44100,
+        DtsAt48000,
+        AacAt44100,
+        AacAt48000
+    };
     static constexpr int kRate = 22050;
 
     explicit SoundtrackMaker(const QString &folder);
@@ -54,6 +67,13 @@ public:
     static double realizedSpeed(double speed);
     // A film file: a small moving picture with the soundtrack as AAC in Matroska.
     QString film(const QString &sourceWav, const QString &outName);
+
+    // The sound tracks of several files in one, in the order given, each tagged with its
+    // language (an empty one untagged) and none flagged default: a film made by film() with
+    // the picture of the first (.mkv, the sound copied as it is), or a pack of voice-overs
+    // (.mka, each made FLAC, so a WAV keeps its timing to the sample). Empty on failure.
+    QString together(const QStringList &files, const QStringList &languages, const QString &outName,
+                     bool withPicture);
 
     // Where a player's time line puts the sound of a file made by translation() or film()
     // against the source WAV: the encoder's start-up delay, and for a film what its
