@@ -66,7 +66,12 @@ bool FileKinds::isSound(const QString &path) const
     return !isFilm(path) && hasSuffix(path, soundSuffixes);
 }
 
-QStringList soundsUnder(const QString &folder, const FileKinds &kinds)
+bool FileKinds::isTranslation(const QString &path) const
+{
+    return hasSuffix(path, soundSuffixes);
+}
+
+QStringList soundsUnder(const QString &folder, const FileKinds &kinds, bool videosToo)
 {
     const QDir dir(folder);
     QStringList sounds;
@@ -75,7 +80,7 @@ QStringList soundsUnder(const QString &folder, const FileKinds &kinds)
          dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name))
         candidates.append(filesIn(QDir(sub.absoluteFilePath())));
     for (const QString &path : std::as_const(candidates)) {
-        if (kinds.isSound(path))
+        if (videosToo ? kinds.isTranslation(path) : kinds.isSound(path))
             sounds.append(path);
     }
     return sounds;
@@ -97,7 +102,9 @@ SeasonFiles seasonFiles(const QString &filmsFolder, const QString &translationsF
         if (kinds.isFilm(path))
             files.films.append(path);
     }
-    files.translations = soundsUnder(soundsFolder, kinds);
+    const bool folderOfTheirOwn =
+        QDir(soundsFolder).canonicalPath() != QDir(filmsFolder).canonicalPath();
+    files.translations = soundsUnder(soundsFolder, kinds, folderOfTheirOwn);
     return files;
 }
 

@@ -13,12 +13,15 @@ struct FileKinds {
     QStringList soundSuffixes;
     bool isFilm(const QString &path) const;
     bool isSound(const QString &path) const;
+    // What the translation player takes, another release's video included.
+    bool isTranslation(const QString &path) const;
 };
 
 // A season's files as they lie in its folders.
 struct SeasonFiles {
     // Absolute paths: the films in the films' folder itself, the sounds in the translations'
-    // folder and its sub-folders ("Rus Sound/", "Audio/").
+    // folder and its sub-folders ("Rus Sound/", "Audio/"); in a translations' folder of its
+    // own, another release's videos count as translations too.
     QStringList films;
     QStringList translations;
     // What kept a folder from being read, and which folder it was.
@@ -35,7 +38,8 @@ QString describe(SeasonFiles::Problem problem);
 SeasonFiles seasonFiles(const QString &filmsFolder, const QString &translationsFolder,
                         const FileKinds &kinds);
 
-// The sounds in a folder and its sub-folders, one level down.
-QStringList soundsUnder(const QString &folder, const FileKinds &kinds);
+// The sounds in a folder and its sub-folders, one level down; with `videosToo`, every file
+// the translation player takes.
+QStringList soundsUnder(const QString &folder, const FileKinds &kinds, bool videosToo = false);
 
 } // namespace season

@@ -33,10 +33,10 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString root = dir.path();
-        for (const char *name :
-             {"Show/E01.avi", "Show/E02.MKV", "Show/notes.txt", "Show/E01.mp3",
-              "Show/Rus Sound/E01.mp3", "Show/Rus Sound/E02.MKA", "Show/Rus Sound/.E03.mka.partial",
-              "Show/Rus Sound/Deeper/E09.mp3", "Show/Rus Sound/Clip.avi", "Other/02.mp3"})
+        for (const char *name : {"Show/E01.avi", "Show/E02.MKV", "Show/notes.txt", "Show/E01.mp3",
+                                 "Show/Rus Sound/E01.mp3", "Show/Rus Sound/E02.MKA",
+                                 "Show/Rus Sound/.E03.mka.partial", "Show/Rus Sound/Deeper/E09.mp3",
+                                 "Show/Rus Sound/Clip.avi", "Other/02.mp3", "Other/03.mkv"})
             QVERIFY(touch(root + QLatin1Char('/') + QLatin1String(name)));
 
         // One folder: the films in it, the sounds in it and one level down; a type both lists
@@ -47,9 +47,10 @@ private slots:
         QCOMPARE(relative(root, one.translations),
                  (QStringList{"Show/E01.mp3", "Show/Rus Sound/E01.mp3", "Show/Rus Sound/E02.MKA"}));
 
+        // A translations' folder of its own: another release's video is a translation there.
         const season::SeasonFiles two =
             season::seasonFiles(root + "/Show", root + "/Other", kKinds);
-        QCOMPARE(relative(root, two.translations), QStringList{"Other/02.mp3"});
+        QCOMPARE(relative(root, two.translations), (QStringList{"Other/02.mp3", "Other/03.mkv"}));
     }
 
     void tellsWhichFolderCannotBeRead_data()
