@@ -168,6 +168,9 @@ bool Form1::openMovie(const QString &path)
 
 void Form1::Browse2_Click()
 {
+    // The translation offered beside the film shows where its neighbours lie.
+    if (!translationOffer->offered().isEmpty())
+        CommonDialog1->setInitialFolder(QFileInfo(translationOffer->offered()).absolutePath());
     if (!chooseFile(translationFileTypes()))
         return;
     openTranslation(CommonDialog1->fileName());

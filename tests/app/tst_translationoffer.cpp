@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,7 +42,11 @@ private slots:
                                                                : QStringLiteral("translation"),
                                       &log, parent);
             },
-            [](QWidget *) { return std::make_unique<ScriptedFileDialog>(); });
+            [this](QWidget *) {
+                auto scripted = std::make_unique<ScriptedFileDialog>();
+                dialog = scripted.get();
+                return scripted;
+            });
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -62,6 +67,13 @@ private slots:
         QCOMPARE(offer.line()->geometry(), positionLine->geometry());
         QCOMPARE(form->size(), windowSize);
         QVERIFY(log.filter("translation.open").isEmpty());
+
+        // Browse ... starts in the offered translation's folder, and opens what is chosen.
+        dialog->answers.push_back(std::nullopt);
+        form->findChild<QPushButton *>("Browse2")->click();
+        QCOMPARE(dialog->log.filter("InitialFolder="),
+                 QStringList{"InitialFolder=" + dir.filePath("Rus Sound")});
+        QVERIFY(offer.line()->isVisible());
 
         emit offer.line()->linkActivated(QStringLiteral("open"));
         QCOMPARE(log.filter("translation.open"),
@@ -98,6 +110,7 @@ private slots:
 private:
     QTemporaryDir dir;
     QStringList log;
+    ScriptedFileDialog *dialog = nullptr;
     std::unique_ptr<Form1> form;
 };
 
