@@ -4,6 +4,7 @@
 #include "app/CommandTracks.h"
 #include "app/FindOffsetCommand.h"
 #include "app/SaveTogetherCommand.h"
+#include "app/SeasonFindCommand.h"
 
 #include <QDir>
 #include <QUrl>
@@ -73,12 +74,16 @@ QString commandLineHelp()
 {
     return QStringLiteral(
                "Usage: voxtandem [FILM [TRANSLATION]]\n"
+               "       voxtandem FILMS_FOLDER [TRANSLATIONS_FOLDER]\n"
                "       voxtandem --find-offset FILM TRANSLATION [--film-track N|LANG]\n"
                "                 [--translation-track N|LANG] [--json]\n"
                "       voxtandem --save-together FILM TRANSLATION OUTPUT.mkv [--offset SECONDS]\n"
                "                 [--speed RATIO] [--film-volume N] [--translation-volume N]\n"
                "                 [--language CODE] [--film-track N|LANG]\n"
                "                 [--translation-track N|LANG] [--aac] [--json]\n"
+               "       voxtandem --find-offset FILMS_FOLDER [TRANSLATIONS_FOLDER] [--json]\n"
+               "       voxtandem --save-together FILMS_FOLDER TRANSLATIONS_FOLDER OUTPUT_FOLDER\n"
+               "                 [options as above, but --offset]\n"
                "\n"
                "Plays a film with the translation of its soundtrack from a separate audio\n"
                "file, keeping the translation at the film's position plus a stored offset.\n"
@@ -89,12 +94,17 @@ QString commandLineHelp()
                "  TRANSLATION                     The translation (.mp3, .mka, .ac3 ..., or\n"
                "                                  another release's video, heard only),\n"
                "                                  opened in the Translating player.\n"
+               "  FILMS_FOLDER                    A season: its films paired with the\n"
+               "                                  translations in TRANSLATIONS_FOLDER, or\n"
+               "                                  beside them, listed, found and played one\n"
+               "                                  after another.\n"
                "\n"
                "Options:\n"
                "  -h, --help                      Show this help and exit.\n"
                "  -v, --version                   Show the version and exit.\n") +
            QString::fromStdString(findOffsetHelp()) + QString::fromStdString(saveTogetherHelp()) +
            QString::fromStdString(trackOptionsHelp()) +
+           QString::fromStdString(seasonCommandsHelp()) +
            QStringLiteral("  --                              End of options: what follows are "
                           "files.\n");
 }

@@ -6,6 +6,7 @@
 
 // What the command line asks of the program, other than --find-offset (FindOffsetCommand):
 //   voxtandem [FILM [TRANSLATION]]   the window, with the files opened as Browse opens them
+//   voxtandem FOLDER [FOLDER]        the window, with a season opened (the same two paths)
 //   voxtandem --help | --version     a text on standard output, no window
 struct CommandLine {
     enum class Action { OpenWindow, Help, Version, Error };

@@ -31,6 +31,19 @@ QStringList droppedFiles(const QMimeData *data)
     return paths;
 }
 
+// The dropped local folders: a season's.
+QStringList droppedFolders(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
 } // namespace
 
 FileDrop::FileDrop(QWidget &window) : QObject(&window), m_window(window)
@@ -47,7 +60,8 @@ bool FileDrop::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (droppedFiles(drag->mimeData()).isEmpty()) {
+        if (droppedFiles(drag->mimeData()).isEmpty() &&
+            droppedFolders(drag->mimeData()).isEmpty()) {
             drag->ignore();
         } else {
             drag->setDropAction(Qt::CopyAction);
@@ -58,6 +72,14 @@ bool FileDrop::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
         const QStringList paths = droppedFiles(drop->mimeData());
+        // Files win over folders dropped with them: a pair is what the viewer means then.
+        if (const QStringList folders = droppedFolders(drop->mimeData());
+            paths.isEmpty() && !folders.isEmpty()) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            emit foldersDropped(folders);
+            return true;
+        }
         if (paths.isEmpty()) {
             drop->ignore();
             return true;

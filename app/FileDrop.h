@@ -20,6 +20,9 @@ public:
 
 signals:
     void planned(const DropPlan &plan);
+    // Folders dropped without files: a season, its films and translations in one folder or
+    // two.
+    void foldersDropped(const QStringList &folders);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -65,3 +65,20 @@ QStringList fileTypeDescriptions(const QString &fileTypes)
         descriptions.append(parts.at(i));
     return descriptions;
 }
+
+QStringList fileSuffixes(const QString &fileTypes)
+{
+    const QStringList parts = fileTypes.split(QLatin1Char('|'));
+    QStringList suffixes;
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        for (const QString &pattern : parts.at(i).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString trimmed = pattern.trimmed();
+            if (!trimmed.startsWith(QLatin1String("*.")) || trimmed == QLatin1String("*.*"))
+                continue;
+            const QString suffix = trimmed.mid(2).toLower();
+            if (!suffixes.contains(suffix))
+                suffixes.append(suffix);
+        }
+    }
+    return suffixes;
+}

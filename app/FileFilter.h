@@ -16,3 +16,7 @@ QStringList toQtNameFilters(const QString &fileTypes);
 
 // The description of each entry, as the dialog shows it.
 QStringList fileTypeDescriptions(const QString &fileTypes);
+
+// Every extension the entries name ("avi", "mpg" ...), in lower case and once each; "*.*"
+// names none.
+QStringList fileSuffixes(const QString &fileTypes);

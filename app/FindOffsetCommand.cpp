@@ -2,6 +2,7 @@
 #include "app/FindOffsetCommand.h"
 
 #include "app/CommandTracks.h"
+#include "app/SeasonFindCommand.h"
 #include "finder/FfmpegAudioSource.h"
 #include "finder/OffsetFinder.h"
 
@@ -112,6 +113,16 @@ std::string trackLines(const CommandTrack &film, const CommandTrack &translation
 
 } // namespace
 
+std::string findResultText(const finder::FindResult &result)
+{
+    return plainLines(result);
+}
+
+std::string findResultJson(const finder::FindResult &result)
+{
+    return jsonLine(result);
+}
+
 std::string findOffsetHelp()
 {
     return "  --find-offset FILM TRANSLATION  Find from the sound where the translation lines\n"
@@ -157,6 +168,8 @@ std::optional<int> runFindOffsetCommand(int argc, const char *const *argv, std::
         err << "voxtandem: " << missingValue << " needs a track number or a language code\n";
         return 2;
     }
+    if (const auto season = runSeasonFindIfFolders(files, json, out, err))
+        return season;
     if (files.size() != 2) {
         err << "voxtandem: --find-offset needs a film and a translation: "
                "voxtandem --find-offset FILM TRANSLATION [--json]\n";

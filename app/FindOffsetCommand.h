@@ -16,3 +16,10 @@ std::optional<int> runFindOffsetCommand(int argc, const char *const *argv, std::
 
 // The lines that describe the command in the program's help.
 std::string findOffsetHelp();
+
+namespace finder {
+struct FindResult;
+}
+// A result as --find-offset prints it: the plain lines, or the JSON object on one line.
+std::string findResultText(const finder::FindResult &result);
+std::string findResultJson(const finder::FindResult &result);

@@ -6,6 +6,8 @@
 #include "app/PositionText.h"
 #include "app/RecentMenu.h"
 #include "app/SaveTogetherPlan.h"
+#include "app/SeasonSession.h"
+#include "app/TranslationOffer.h"
 #include "player/MediaPlayerControl.h"
 #include "recent/RecentPairs.h"
 #include "recent/RecentPairsStore.h"
@@ -39,6 +41,8 @@ Form1::Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialo
       pairStep(new PairStepKeeper(state, *ui.MediaPlayer1, *ui.MediaPlayer2, this)),
       mapFollower(new MapFollower(state, *ui.MediaPlayer1, *ui.MediaPlayer2, *pairStep, this))
 {
+    translationOffer = new TranslationOffer(*ui.Label2);
+    seasonSession = new SeasonSession(*ui.mnuRemember, *ui.MediaPlayer1, *this);
     connectHandlers();
     Form_Load();
     updateRecentMenu();
@@ -79,6 +83,11 @@ void Form1::connectHandlers()
     connect(ui.About, &QAction::triggered, this, &Form1::About_Click);
 
     connect(fileDrop, &FileDrop::planned, this, &Form1::Form_DragDrop);
+    connect(translationOffer, &TranslationOffer::openRequested, this, &Form1::openTranslation);
+    connect(seasonSession, &SeasonSession::playRequested, this, &Form1::playSeasonPair);
+    connect(seasonSession, &SeasonSession::pairFound, this, &Form1::rememberRecentPair);
+    connect(seasonSession, &SeasonSession::playingPairFound, this, &Form1::takeSeasonMap);
+    connect(fileDrop, &FileDrop::foldersDropped, seasonSession, &SeasonSession::openFolders);
 
     connect(recentMenu, &RecentMenu::chosen, this, &Form1::mnuRecent_Choose);
     connect(recentMenu, &RecentMenu::clearRequested, this, &Form1::mnuRecentClear_Click);
@@ -102,6 +111,8 @@ void Form1::closeEvent(QCloseEvent *event)
 
 void Form1::Form_Unload()
 {
+    // Finding the season's pairs stops with the window, at once.
+    seasonSession->close();
     // The About box belongs to this window; left open it would keep the program running.
     if (About_Box)
         About_Box->close();
@@ -141,10 +152,13 @@ bool Form1::openMovie(const QString &path)
 {
     ui.Text1->setText(path);
     state.movieFileName = path;
+    translationOffer->withdraw();
     // A file the player cannot take leaves the window as it was, but for the path shown.
     if (!ui.MediaPlayer1->open(state.movieFileName))
         return false;
     state.movieOpen = true;
+    if (!state.translationOpen)
+        translationOffer->lookBeside(path);
     pairStep->pairOpened();
     ui.btnFullScreen->setEnabled(true);
     if (state.movieOpen && state.translationOpen)
@@ -154,6 +168,9 @@ bool Form1::openMovie(const QString &path)
 
 void Form1::Browse2_Click()
 {
+    // The translation offered beside the film shows where its neighbours lie.
+    if (!translationOffer->offered().isEmpty())
+        CommonDialog1->setInitialFolder(QFileInfo(translationOffer->offered()).absolutePath());
     if (!chooseFile(translationFileTypes()))
         return;
     openTranslation(CommonDialog1->fileName());
@@ -166,6 +183,7 @@ bool Form1::openTranslation(const QString &path)
     if (!ui.MediaPlayer2->open(state.translationFileName))
         return false;
     state.translationOpen = true;
+    translationOffer->withdraw();
     pairStep->pairOpened();
     if (state.movieOpen && state.translationOpen)
         enableTransport();
@@ -504,8 +522,12 @@ void Form1::recordRecentPair(const OffsetMap &map)
 {
     if (!state.movieOpen || !state.translationOpen)
         return;
-    const RecentPair pair{state.movieFileName, state.translationFileName, map,
-                          differentialChoice() == DifferentialChoice::On};
+    rememberRecentPair({state.movieFileName, state.translationFileName, map,
+                        differentialChoice() == DifferentialChoice::On});
+}
+
+void Form1::rememberRecentPair(const RecentPair &pair)
+{
     if (recentStore)
         recentStore->remember(pair);
     else
@@ -532,6 +554,42 @@ void Form1::updateRecentMenu()
 
 // Both files open as Browse would open them; then the offset as Remember stored it and the
 // Differential choice as it was.
+bool Form1::openSeason(const QString &filmsFolder, const QString &translationsFolder)
+{
+    return seasonSession->open(filmsFolder, translationsFolder);
+}
+
+void Form1::openFilesOrSeason(const QString &first, const QString &second)
+{
+    if (!first.isEmpty() && QFileInfo(first).isDir())
+        seasonSession->openFolders(second.isEmpty() ? QStringList{first}
+                                                    : QStringList{first, second});
+    else
+        openFiles(first, second);
+}
+
+// A season's pair opens as its Recent entry would, and plays.
+void Form1::playSeasonPair(const RecentPair &pair)
+{
+    mnuRecent_Choose(pair);
+    pressPlay();
+}
+
+// A pair chosen before it was found takes its map when it is, where the film is now.
+void Form1::takeSeasonMap(const RecentPair &pair)
+{
+    if (!state.movieOpen || !state.translationOpen ||
+        !pair.isSamePair({state.movieFileName, state.translationFileName}))
+        return;
+    takeMap(pair.map);
+    ui.mnuRememberON->setChecked(true);
+    ui.mnuRememberOFF->setChecked(false);
+    mapFollower->setFollowing(true);
+    ui.Label4->setText(rememberedText(rememberedDifferentialNow(state, *ui.MediaPlayer1)));
+    followMovedMovie(state, differentialChoice(), *ui.MediaPlayer1, *ui.MediaPlayer2);
+    pairStep->pairMoved();
+}
+
 void Form1::mnuRecent_Choose(const RecentPair &pair)
 {
     for (const QString &path : {pair.movieFileName, pair.translationFileName})

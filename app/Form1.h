@@ -24,6 +24,8 @@ class FileDrop;
 class MapFollower;
 class PairStepKeeper;
 class RecentMenu;
+class SeasonSession;
+class TranslationOffer;
 
 // The main window and the whole program behind it: every event is answered by one handler
 // here, named after its control and event. The synchronization rules live in sync/; the
@@ -57,6 +59,8 @@ public:
     // Moves the film; the translation follows it as in full screen.
     void moveFilm(double seconds);
     const MediaPlayerControl &moviePlayer() const { return *ui.MediaPlayer1; }
+    // The translation found beside the open film and offered in the window.
+    TranslationOffer &besideOffer() const { return *translationOffer; }
 
     // Opens a film, a translation or both exactly as the two Browse buttons would once the
     // dialog has given the path (the command line and dropped files come here); an empty
@@ -68,6 +72,14 @@ public:
     // nothing unless both files are open. Remember writes through here, and so does any
     // other way of finding the offset once its result is used.
     void recordRecentPair(const OffsetMap &map);
+    // Puts a pair at the head of the Recent list as it is, open or not.
+    void rememberRecentPair(const RecentPair &pair);
+    // Opens a season: its films in `filmsFolder`, its translations in `translationsFolder`
+    // or, when that is empty, beside the films.
+    bool openSeason(const QString &filmsFolder, const QString &translationsFolder);
+    // The command line's files, or a season when it names folders.
+    void openFilesOrSeason(const QString &first, const QString &second);
+    SeasonSession &season() const { return *seasonSession; }
     // The Recent list as it stands, newest first.
     QList<RecentPair> recentPairs() const;
 
@@ -131,6 +143,8 @@ private:
     void Form_DragDrop(const DropPlan &plan);
 
     void mnuRecent_Choose(const RecentPair &pair);
+    void playSeasonPair(const RecentPair &pair);
+    void takeSeasonMap(const RecentPair &pair);
     void mnuRecentClear_Click();
 
     Form1Controls ui;
@@ -148,4 +162,7 @@ private:
     MapFollower *mapFollower = nullptr;
     QPointer<FindOffsetDialog> Find_Dialog;
     QPointer<SaveTogetherDialog> Save_Dialog;
+    // The translation found beside the film, offered while none is open.
+    TranslationOffer *translationOffer = nullptr;
+    SeasonSession *seasonSession = nullptr;
 };

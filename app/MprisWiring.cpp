@@ -2,6 +2,7 @@
 #include "app/MprisWiring.h"
 
 #include "app/Form1.h"
+#include "app/SeasonSession.h"
 #include "player/MediaPlayerControl.h"
 
 #include <QFileInfo>
@@ -37,6 +38,8 @@ MprisWiring::MprisWiring(Form1 &window, const QDBusConnection &bus, const QStrin
     connect(&movie, &MediaPlayerControl::positionChanged, this,
             [this] { m_service->announceSeek(); });
     connect(&m_poll, &QTimer::timeout, this, [this] { m_service->refresh(); });
+    connect(&window.season(), &SeasonSession::navigationChanged, this,
+            [this] { m_service->refresh(); });
     m_poll.start(pollMs);
 }
 
@@ -60,7 +63,19 @@ MprisState MprisWiring::state() const
     }
     s.canPlay = m_window.transportAvailable();
     s.canPause = m_window.transportAvailable();
+    s.canGoNext = m_window.season().canGoNext();
+    s.canGoPrevious = m_window.season().canGoPrevious();
     return s;
+}
+
+void MprisWiring::next()
+{
+    m_window.season().next();
+}
+
+void MprisWiring::previous()
+{
+    m_window.season().previous();
 }
 
 double MprisWiring::position() const

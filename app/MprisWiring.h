@@ -29,6 +29,8 @@ private:
     void pause() override;
     void stop() override;
     void moveTo(double seconds) override;
+    void next() override;
+    void previous() override;
     void raise() override;
     void quit() override;
 

@@ -21,6 +21,8 @@ public:
     virtual void setFilterIndex(int index) = 0;
     // Shows the modal dialog. False when it was cancelled while cancelError is set.
     virtual bool showOpen() = 0;
+    // The folder the next showOpen() starts in, once, instead of the last file's.
+    virtual void setInitialFolder(const QString &folder) = 0;
     // The full path of the file chosen last.
     virtual QString fileName() const = 0;
 };

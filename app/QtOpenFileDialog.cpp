@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QScopeGuard>
 
 QtOpenFileDialog::QtOpenFileDialog(QWidget *owner) : m_owner(owner) {}
 
@@ -37,12 +38,16 @@ void QtOpenFileDialog::prepare()
     fileDialog.setNameFilters(nameFilters);
     if (m_filterIndex >= 1 && m_filterIndex <= nameFilters.size())
         fileDialog.selectNameFilter(nameFilters.at(m_filterIndex - 1));
-    if (!m_fileName.isEmpty())
+    if (!m_initialFolder.isEmpty())
+        fileDialog.setDirectory(m_initialFolder);
+    else if (!m_fileName.isEmpty())
         fileDialog.selectFile(m_fileName);
 }
 
 bool QtOpenFileDialog::showOpen()
 {
+    // The folder asked for serves this showing only.
+    const auto forgetFolder = qScopeGuard([this] { m_initialFolder.clear(); });
     prepare();
     QFileDialog &fileDialog = dialog();
     if (fileDialog.exec() != QDialog::Accepted) {

@@ -22,6 +22,7 @@ public:
     void setFlags(int flags) override { m_flags = flags; }
     void setFilter(const QString &fileTypes) override { m_fileTypes = fileTypes; }
     void setFilterIndex(int index) override { m_filterIndex = index; }
+    void setInitialFolder(const QString &folder) override { m_initialFolder = folder; }
     bool showOpen() override;
     QString fileName() const override { return m_fileName; }
 
@@ -38,5 +39,6 @@ private:
     int m_flags = 0;
     QString m_fileTypes;
     int m_filterIndex = 1;
+    QString m_initialFolder;
     QString m_fileName;
 };

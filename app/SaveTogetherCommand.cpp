@@ -3,6 +3,7 @@
 
 #include "app/CommandTracks.h"
 #include "app/LanguageCodes.h"
+#include "app/SeasonSaveCommand.h"
 #include "finder/FfmpegAudioSource.h"
 #include "finder/OffsetFinder.h"
 #include "save/FilmSaver.h"
@@ -215,6 +216,8 @@ std::optional<int> runSaveTogetherCommand(int argc, const char *const *argv, std
         err << "voxtandem: " << parsed->error << '\n';
         return 2;
     }
+    if (const auto season = runSeasonSaveIfFolders(*parsed, out, err, progressOnTerminal))
+        return season;
     finder::FfmpegAudioSource::quietLibraryLog();
     const CommandTrack film = chooseCommandTrack(parsed->film, parsed->filmTrack, TrackRole::Film);
     const CommandTrack translation =

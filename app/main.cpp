@@ -65,7 +65,7 @@ int main(int argc, char *argv[])
         createMediaPlayer, [](QWidget *owner) { return std::make_unique<QtOpenFileDialog>(owner); },
         std::make_unique<RecentPairsStore>());
     form.show();
-    form.openFiles(commandLine.film, commandLine.translation);
+    form.openFilesOrSeason(commandLine.film, commandLine.translation);
     // Made after the window and gone before it.
     const QDBusConnection bus = QDBusConnection::sessionBus();
     ScreenSaverWiring screenSaver(form, bus);

@@ -27,6 +27,28 @@ qlonglong MprisPlayerAdaptor::position() const
     return MprisRules::toMicroseconds(m_service.target().position());
 }
 
+bool MprisPlayerAdaptor::canGoNext() const
+{
+    return m_service.target().state().canGoNext;
+}
+
+bool MprisPlayerAdaptor::canGoPrevious() const
+{
+    return m_service.target().state().canGoPrevious;
+}
+
+void MprisPlayerAdaptor::Next()
+{
+    m_service.target().next();
+    m_service.refresh();
+}
+
+void MprisPlayerAdaptor::Previous()
+{
+    m_service.target().previous();
+    m_service.refresh();
+}
+
 bool MprisPlayerAdaptor::canPlay() const
 {
     return m_service.target().state().canPlay;

@@ -63,6 +63,10 @@ QVariantMap changedProperties(const MprisState &before, const MprisState &after)
         changed.insert(QStringLiteral("Metadata"), metadata(after));
     if (before.canPlay != after.canPlay)
         changed.insert(QStringLiteral("CanPlay"), after.canPlay);
+    if (before.canGoNext != after.canGoNext)
+        changed.insert(QStringLiteral("CanGoNext"), after.canGoNext);
+    if (before.canGoPrevious != after.canGoPrevious)
+        changed.insert(QStringLiteral("CanGoPrevious"), after.canGoPrevious);
     if (before.canPause != after.canPause)
         changed.insert(QStringLiteral("CanPause"), after.canPause);
     if (before.canSeek != after.canSeek)

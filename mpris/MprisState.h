@@ -18,6 +18,9 @@ struct MprisState {
     bool canPlay = false;
     bool canPause = false;
     bool canSeek = false;
+    // A season's next or previous pair to go to.
+    bool canGoNext = false;
+    bool canGoPrevious = false;
 
     bool operator==(const MprisState &) const = default;
 };

@@ -18,6 +18,9 @@ public:
     virtual void stop() = 0;
     // Moves the film to `seconds`, within its length.
     virtual void moveTo(double seconds) = 0;
+    // To a season's next or previous pair; a program without one does nothing.
+    virtual void next() {}
+    virtual void previous() {}
     virtual void raise() = 0;
     virtual void quit() = 0;
 };

@@ -584,6 +584,178 @@
     </message>
 </context>
 <context>
+    <name>SeasonSaveDialog</name>
+    <message>
+        <source>Save the season with its translations</source>
+        <translation>Сохранить сезон с переводами</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>The season:</source>
+        <translation>Весь сезон:</translation>
+    </message>
+    <message>
+        <source>%1: not found yet, left out</source>
+        <translation>%1: смещение ещё не найдено, пропущен</translation>
+    </message>
+    <message>
+        <source>%1: left out, its file would replace one of the season&apos;s</source>
+        <translation>%1: пропущен, его файл заменил бы один из файлов сезона</translation>
+    </message>
+    <message>
+        <source>%1: saved as %2</source>
+        <translation>%1: сохранён как %2</translation>
+    </message>
+    <message>
+        <source>%1: not saved. %2</source>
+        <translation>%1: не сохранён. %2</translation>
+    </message>
+    <message>
+        <source>Cancelled: the pair being saved was not.</source>
+        <translation>Отменено: пара, которая сохранялась, не сохранена.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>SeasonSession</name>
+    <message>
+        <source>There is no folder %1.</source>
+        <translation>Папки %1 нет.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 — не папка.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be read.</source>
+        <translation>Папку %1 не удаётся прочитать.</translation>
+    </message>
+    <message>
+        <source>&amp;Open a season ...</source>
+        <translation>&amp;Открыть сезон ...</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>С&amp;ледующая</translation>
+    </message>
+    <message>
+        <source>&amp;Previous</source>
+        <translation>&amp;Предыдущая</translation>
+    </message>
+    <message>
+        <source>finding %1 %</source>
+        <translation>поиск %1 %</translation>
+    </message>
+    <message>
+        <source>Open a season: the films&apos; folder</source>
+        <translation>Открыть сезон: папка с фильмами</translation>
+    </message>
+    <message>
+        <source>Open a season: the translations&apos; folder</source>
+        <translation>Открыть сезон: папка с переводами</translation>
+    </message>
+    <message>
+        <source>There is no film in %1.</source>
+        <translation>В папке %1 нет фильмов.</translation>
+    </message>
+    <message>
+        <source>Open a season</source>
+        <translation>Открыть сезон</translation>
+    </message>
+    <message>
+        <source>offset %1 s</source>
+        <translation>смещение %1 с</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cut(s)</source>
+        <translation>
+            <numerusform>%n склейка</numerusform>
+            <numerusform>%n склейки</numerusform>
+            <numerusform>%n склеек</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>не читается</translation>
+    </message>
+    <message>
+        <source>no match</source>
+        <translation>не совпадает</translation>
+    </message>
+    <message>
+        <source>Save the season &amp;with its translations ...</source>
+        <translation>Сохранить &amp;весь сезон с переводами ...</translation>
+    </message>
+    <message>
+        <source>Save the season with its translations into</source>
+        <translation>Сохранить сезон с переводами в папку</translation>
+    </message>
+    <message>
+        <source>waiting</source>
+        <translation>ждёт</translation>
+    </message>
+    <message>
+        <source>Choose its translation</source>
+        <translation>Выбрать перевод к фильму</translation>
+    </message>
+</context>
+<context>
+    <name>SeasonWindow</name>
+    <message>
+        <source>Season</source>
+        <translation>Сезон</translation>
+    </message>
+    <message>
+        <source>Film</source>
+        <translation>Фильм</translation>
+    </message>
+    <message>
+        <source>Translation</source>
+        <translation>Перевод</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>waiting</source>
+        <translation>ждёт</translation>
+    </message>
+    <message>
+        <source>no translation</source>
+        <translation>нет перевода</translation>
+    </message>
+    <message>
+        <source>no film</source>
+        <translation>нет фильма</translation>
+    </message>
+    <message>
+        <source>a second translation, left out</source>
+        <translation>второй перевод, не взят</translation>
+    </message>
+    <message>
+        <source>Choose its &amp;translation ...</source>
+        <translation>Выбрать &amp;перевод ...</translation>
+    </message>
+</context>
+<context>
+    <name>TranslationOffer</name>
+    <message>
+        <source>Open it</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Translation beside the film: %1</source>
+        <translation>Рядом с фильмом перевод: %1</translation>
+    </message>
+</context>
+<context>
     <name>frmAbout</name>
     <message>
         <source>About Voxtandem</source>

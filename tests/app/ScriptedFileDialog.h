@@ -21,6 +21,7 @@ public:
     }
     void setFlags(int flags) override { log.append(QStringLiteral("Flags=%1").arg(flags)); }
     void setFilter(const QString &fileTypes) override { log.append("Filter=" + fileTypes); }
+    void setInitialFolder(const QString &folder) override { log.append("InitialFolder=" + folder); }
     void setFilterIndex(int index) override
     {
         log.append(QStringLiteral("FilterIndex=%1").arg(index));

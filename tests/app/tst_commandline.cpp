@@ -64,6 +64,8 @@ private slots:
     {
         const QString help = commandLineHelp();
         for (const char *part : {"voxtandem [FILM [TRANSLATION]]", "--find-offset FILM TRANSLATION",
+                                 "--find-offset FILMS_FOLDER [TRANSLATIONS_FOLDER]",
+                                 "--save-together FILMS_FOLDER TRANSLATIONS_FOLDER OUTPUT_FOLDER",
                                  "--json", "--help", "--version"})
             QVERIFY2(help.contains(QString::fromLatin1(part)), part);
         QVERIFY(versionLine().startsWith(QStringLiteral("voxtandem ")));

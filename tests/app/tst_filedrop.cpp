@@ -133,11 +133,11 @@ private slots:
         QCOMPARE(form->playbackState().movieFileName, files.value(QStringLiteral("film")));
     }
 
-    // A drag without local files (a web address, a folder) is not taken.
+    // A drag without local files (a web address) is not taken; a folder is a season's
+    // (tst_seasonwindow), and opens no file in the players.
     void onlyLocalFilesAreTaken()
     {
         QVERIFY(!drop({}, {QUrl(QStringLiteral("https://example.org/film.mkv"))}));
-        QVERIFY(!drop({media.directory()}));
         QTest::qWait(100);
         QVERIFY(opened(movie).isEmpty() && opened(translation).isEmpty());
     }

@@ -74,6 +74,15 @@ private slots:
         QCOMPARE(fileTypeDescriptions(fileTypes), descriptions);
     }
 
+    // The season and the film's neighbours are told apart by these, so a type the dialog
+    // offers twice or in capitals is one extension, and "All files" none.
+    void namesEachExtensionOnce()
+    {
+        QCOMPARE(fileSuffixes(QStringLiteral("All files(*.*)|*.*|Movies|*.AVI; *.mpg;*.mpeg|"
+                                             "AVI|*.avi|MPG|*.mpg|Any|*")),
+                 (QStringList{"avi", "mpg", "mpeg"}));
+    }
+
     // The lists the program always had stay where they were, under the same names and with
     // the same patterns first: what a viewer chose from them before is still there.
     void keepsTheOldEntriesFirst_data()

@@ -150,7 +150,10 @@ private slots:
 
         QCOMPARE(captions(bar.at(0)->menu()),
                  QStringList({"ON", "OFF [x]", "-", "Differential = 0", "-",
-                              "&Find from the sound ...", "&Save film with translation ..."}));
+                              "&Find from the sound ...", "&Save film with translation ...", "-",
+                              "&Open a season ...", "<not checkable>", "&Next", "<not checkable>",
+                              "&Previous", "<not checkable>",
+                              "Save the season &with its translations ...", "<not checkable>"}));
         QCOMPARE(captions(bar.at(1)->menu()), QStringList({"ON", "OFF [x]", "-", "Every 1 sec",
                                                            "Every 2 sec [x]", "Every 3 sec"}));
     }

@@ -119,6 +119,16 @@ private slots:
         after = before;
         after.length = 50.0;
         QCOMPARE(MprisRules::changedProperties(before, after).keys(), QStringList{"Metadata"});
+
+        // A season's next pair to go to, and then none before it.
+        after = before;
+        after.canGoNext = true;
+        QCOMPARE(MprisRules::changedProperties(before, after), (QVariantMap{{"CanGoNext", true}}));
+        before = after;
+        after.canGoNext = false;
+        after.canGoPrevious = true;
+        QCOMPARE(MprisRules::changedProperties(before, after),
+                 (QVariantMap{{"CanGoNext", false}, {"CanGoPrevious", true}}));
     }
 };
 
