@@ -396,6 +396,7 @@ void MpvPlayer::enterFullScreen()
         connect(m_fullScreen, &FullScreenWindow::closeRequested, this, &MpvPlayer::leaveFullScreen);
     }
     m_fullScreen->present(m_layout, m_screen, m_controls, window()->screen());
+    m_video->showAgain();
 }
 
 void MpvPlayer::leaveFullScreen()
@@ -404,6 +405,7 @@ void MpvPlayer::leaveFullScreen()
         return;
     m_clickTimer.stop();
     m_fullScreen->dismiss();
+    m_video->showAgain();
     setFocus();
 }
 

@@ -95,10 +95,11 @@ void MpvRenderer::draw(QWindow &window, bool redraw)
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context_render(m_render, params);
-    if (shown) {
+    // No swap is reported to the core: a core told of some swaps waits, for each frame, for
+    // the report of its swap, and frames drawn at no time (a redraw, a window off screen)
+    // would hold its picture output up by a fifth of a second each.
+    if (shown)
         m_context->swapBuffers(&window);
-        mpv_render_context_report_swap(m_render);
-    }
 }
 
 void MpvRenderer::leaveSurface(const QWindow &window)

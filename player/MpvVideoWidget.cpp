@@ -16,11 +16,11 @@ MpvVideoWidget::MpvVideoWidget(QWidget *parent) : QWidget(parent), m_window(new 
     setMouseTracking(true);
     m_window->setInputTarget(this);
     // The container owns the window from here on.
-    QWidget *container = QWidget::createWindowContainer(m_window, this);
-    container->setFocusPolicy(Qt::NoFocus);
+    m_container = QWidget::createWindowContainer(m_window, this);
+    m_container->setFocusPolicy(Qt::NoFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(container);
+    layout->addWidget(m_container);
 }
 
 MpvVideoWidget::~MpvVideoWidget()
@@ -34,6 +34,14 @@ void MpvVideoWidget::showPictureOf(MpvCore &core)
         return;
     m_renderer = MpvRenderer::create(core, *m_window, &MpvPictureWindow::frameReady, m_window);
     m_window->setRenderer(m_renderer.get());
+}
+
+void MpvVideoWidget::showAgain()
+{
+    // Under Wayland the surfaces of a window moved back and forth in quick succession may
+    // stay unmapped, and the picture black, until they are shown again.
+    m_container->hide();
+    m_container->show();
 }
 
 std::pair<std::function<void()>, std::function<void()>> MpvVideoWidget::releaseRenderer()

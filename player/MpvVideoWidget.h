@@ -25,8 +25,11 @@ public:
     // For the core's end: what frees the renderer on the thread the core ends on, and what
     // cleans up after on this one (see MpvRenderer::release). Nothing is drawn afterwards.
     std::pair<std::function<void()>, std::function<void()>> releaseRenderer();
+    // After a move into another window: the picture's surface shown anew.
+    void showAgain();
 
 private:
+    QWidget *m_container;
     MpvPictureWindow *m_window;
     std::unique_ptr<MpvRenderer> m_renderer;
 };
