@@ -18,6 +18,15 @@ inline constexpr const char *Volume = "volume";
 inline constexpr const char *Mute = "mute";
 // The sound output in use: "null" while the file plays on without one.
 inline constexpr const char *CurrentAudioOutput = "current-ao";
+// Every track of the file, with the one chosen of each kind.
+inline constexpr const char *TrackList = "track-list";
+
+// The tracks chosen: a track's number among its kind, or "no".
+inline constexpr const char *AudioTrack = "aid";
+inline constexpr const char *SubtitleTrack = "sid";
+inline constexpr const char *SubtitlesShown = "sub-visibility";
+// The sound languages a file's own choice prefers, in order.
+inline constexpr const char *AudioLanguages = "alang";
 
 // Set before the first load, and again when the picture's window is made anew.
 inline constexpr const char *Window = "wid";
@@ -28,6 +37,8 @@ inline constexpr const char *LoadFile = "loadfile";
 inline constexpr const char *Seek = "seek";
 inline constexpr const char *SeekAbsoluteExact = "absolute+exact";
 inline constexpr const char *ReloadAudioOutput = "ao-reload";
+// sub-add FILE auto|select: a subtitle file joins the tracks, chosen or not.
+inline constexpr const char *AddSubtitles = "sub-add";
 // The core's sound output that stands in when no real one opens.
 inline constexpr const char *SilentAudioOutput = "null";
 
@@ -44,4 +55,5 @@ enum class ObservedProperty : quint64 {
     Volume,
     Mute,
     AudioOutput,
+    TrackList,
 };
