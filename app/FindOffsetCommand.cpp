@@ -5,6 +5,8 @@
 #include "finder/FfmpegAudioSource.h"
 #include "finder/OffsetFinder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -36,7 +38,17 @@ const std::vector<OffsetSegment> &segmentsOf(const finder::FindResult &result)
     return result.found() ? result.map.segments() : none;
 }
 
-// The result's line, then a line per segment.
+// H:MM:SS, as a player shows a position in a film.
+std::string clock(double seconds)
+{
+    const auto whole = static_cast<long>(std::floor(std::max(0.0, seconds) + 0.5));
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+    return text;
+}
+
+// The result's line, then a line per segment. A translation that is there for only a part
+// of the film says which.
 std::string plainLines(const finder::FindResult &result)
 {
     if (!result.found())
@@ -45,7 +57,11 @@ std::string plainLines(const finder::FindResult &result)
     std::string text = "offset " + number("%.3f", result.offset) + " s, speed " +
                        number("%.6f", result.speed) + ", confidence " +
                        number("%.2f", result.confidence) + ", " + std::to_string(segments.size()) +
-                       (segments.size() == 1 ? " segment\n" : " segments\n");
+                       (segments.size() == 1 ? " segment" : " segments");
+    if (!result.coversWholeFilm())
+        text += ", the translation covers " + clock(result.coversFrom) + "-" +
+                clock(result.coversTo) + " of the film";
+    text += "\n";
     for (const OffsetSegment &s : segments)
         text += "  film " + number("%.3f", s.filmStart) + " s to " + number("%.3f", s.filmEnd) +
                 " s: offset " + number("%.3f", s.offset) + " s, speed " +
@@ -53,20 +69,25 @@ std::string plainLines(const finder::FindResult &result)
     return text;
 }
 
+// Times to the microsecond and the speed to a part in 10^10, finer than the finder finds
+// them: a script reads what was found, not a rounding of it.
 std::string jsonLine(const finder::FindResult &result)
 {
-    std::string line = "{\"offset\": " + number("%.3f", result.offset) +
-                       ", \"speed\": " + number("%.6f", result.speed) +
+    std::string line = "{\"offset\": " + number("%.6f", result.offset) +
+                       ", \"speed\": " + number("%.10f", result.speed) +
                        ", \"confidence\": " + number("%.2f", result.confidence);
     line += result.found() ? ", \"match\": true" : ", \"match\": false";
+    if (result.found())
+        line += ", \"covers_from\": " + number("%.6f", result.coversFrom) +
+                ", \"covers_to\": " + number("%.6f", result.coversTo);
     line += ", \"segments\": [";
     const char *separator = "";
     for (const OffsetSegment &s : segmentsOf(result)) {
         line += separator;
-        line += "{\"film_start\": " + number("%.3f", s.filmStart) +
-                ", \"film_end\": " + number("%.3f", s.filmEnd) +
-                ", \"offset\": " + number("%.3f", s.offset) +
-                ", \"speed\": " + number("%.6f", result.map.speed()) + "}";
+        line += "{\"film_start\": " + number("%.6f", s.filmStart) +
+                ", \"film_end\": " + number("%.6f", s.filmEnd) +
+                ", \"offset\": " + number("%.6f", s.offset) +
+                ", \"speed\": " + number("%.10f", result.map.speed()) + "}";
         separator = ", ";
     }
     return line + "]}\n";

@@ -87,11 +87,14 @@ void FindOffsetDialog::showProgress()
     m_progress->setValue(m_shared->done.load());
 }
 
-void FindOffsetDialog::showMap(const OffsetMap &map)
+void FindOffsetDialog::showMap(const finder::FindResult &result)
 {
+    const OffsetMap &map = result.map;
     // The film's length is where the finder's last stretch ends.
     const double filmLength = map.segments().back().filmEnd;
     auto *strip = new OffsetMapStrip(map, filmLength, this);
+    if (!result.coversWholeFilm())
+        strip->setCoverage(result.coversFrom, result.coversTo);
     auto *list = new QLabel(offsetMapLines(map, filmLength).join(QLatin1Char('\n')), this);
     list->setObjectName(QStringLiteral("findMapList"));
     list->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -109,8 +112,8 @@ void FindOffsetDialog::searchEnded()
     m_result = m_watcher.result();
     m_progress->setVisible(false);
     m_message->setText(findResultText(m_result));
-    if (m_result.found() && m_result.map.hasCuts())
-        showMap(m_result.map);
+    if (m_result.found() && (m_result.map.hasCuts() || !m_result.coversWholeFilm()))
+        showMap(m_result);
     if (m_result.found()) {
         m_useIt->setVisible(true);
         m_useIt->setDefault(true);

@@ -36,7 +36,7 @@ private:
     void showProgress();
     void searchEnded();
     // A translation made for another cut: its map as a picture, and as a list below it.
-    void showMap(const OffsetMap &map);
+    void showMap(const finder::FindResult &result);
 
     std::shared_ptr<Shared> m_shared;
     QFutureWatcher<finder::FindResult> m_watcher;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,6 +56,16 @@ QString problemText(const finder::FindResult &result)
         .arg(QString::fromStdString(result.error));
 }
 
+// H:MM:SS, as the window's position shows a film's time.
+QString clockText(double seconds)
+{
+    const auto whole = static_cast<long long>(std::floor(std::max(0.0, seconds) + 0.5));
+    return QStringLiteral("%1:%2:%3")
+        .arg(whole / 3600)
+        .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
 QString findResultText(const finder::FindResult &result)
@@ -94,6 +105,14 @@ QString findResultText(const finder::FindResult &result)
                     "Made for another cut of the film: each stretch has its own offset "
                     "(stretches: %n); the offset above is the longest one's.",
                     nullptr, stretches);
+    }
+    if (!result.coversWholeFilm()) {
+        //: %1 and %2 are film times, H:MM:SS.
+        text += QLatin1Char('\n') +
+                QCoreApplication::translate("FindOffsetDialog",
+                                            "The translation covers %1–%2 of the film; outside "
+                                            "that the film plays without it.")
+                    .arg(clockText(result.coversFrom), clockText(result.coversTo));
     }
     text += QLatin1Char('\n') + QCoreApplication::translate("FindOffsetDialog", "Confidence: %1 %")
                                     .arg(locale.toString(qRound(result.confidence * 100.0)));

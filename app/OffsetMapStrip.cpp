@@ -31,6 +31,17 @@ OffsetMapStrip::OffsetMapStrip(const OffsetMap &map, double filmLength, QWidget 
     setToolTip(tip.join(QLatin1Char('\n')));
 }
 
+void OffsetMapStrip::setCoverage(double from, double to)
+{
+    m_coversFrom = from;
+    m_coversTo = to;
+    //: %1 and %2 are film times, H:MM:SS.
+    setToolTip(toolTip() + QLatin1Char('\n') +
+               tr("The translation begins at %1 and ends at %2 of the film.")
+                   .arg(filmTimeText(from), filmTimeText(to)));
+    update();
+}
+
 QSize OffsetMapStrip::sizeHint() const
 {
     return {360, kHeight};
@@ -75,6 +86,20 @@ void OffsetMapStrip::paintEvent(QPaintEvent *)
             painter.setPen(palette().color(QPalette::WindowText));
             painter.drawLine(span.topLeft(), span.bottomLeft());
         }
+    }
+    // Where there is no translation at all: plain, with a bold line where it begins or ends.
+    const QPen edge(palette().color(QPalette::WindowText), 3);
+    if (m_coversFrom > 0.0) {
+        const QRectF before = filmSpan(0.0, m_coversFrom);
+        painter.fillRect(before, palette().window());
+        painter.setPen(edge);
+        painter.drawLine(before.topRight(), before.bottomRight());
+    }
+    if (m_coversTo < m_length) {
+        const QRectF after = filmSpan(m_coversTo, m_length);
+        painter.fillRect(after, palette().window());
+        painter.setPen(edge);
+        painter.drawLine(after.topLeft(), after.bottomLeft());
     }
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setBrush(Qt::NoBrush);

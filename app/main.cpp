@@ -40,10 +40,6 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // The film's picture is drawn into an X11 window inside ours; under Wayland the
-    // window runs through XWayland. A platform the user names still wins.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
     // Before the toolkit and the players start their threads.
     TerminationRequests::holdBackInEveryThread();
     QApplication app(argc, argv);

@@ -34,6 +34,8 @@ struct Options {
     QString report;
     QString program; // voxtandem, for the timed runs
     bool quick = false;
+    // "partial": only the translations that cover part of the film and their negatives.
+    QString only;
 };
 
 struct Film {
@@ -61,6 +63,24 @@ struct CutCase {
     // Seconds of a 720 s film, scaled to the film's length; material put in, in seconds of
     // the other film.
     std::vector<Piece> pieces;
+    // The pieces in seconds of the film as they are, not scaled: a sample of 90 s.
+    bool unscaled = false;
+};
+
+// What the cases of translations made for another cut, or covering only part of the film,
+// add up to.
+struct CutStats {
+    std::vector<double> placements;
+    std::vector<double> boundaries;
+    double worstCovered = 0.0;
+    int longSegments = 0, longFound = 0, extraSegments = 0;
+    // Cases with one segment: the offset's error; all: the speed's, relative, and how far
+    // the film time the translation covers is from the truth.
+    double worstOffsetMs = 0.0;
+    double worstSpeed = 0.0;
+    double worstCoverage = 0.0;
+    int cases = 0, right = 0;
+    double longestSeconds = 0.0;
 };
 
 struct Case {
@@ -83,6 +103,18 @@ QString formatName(Format format)
         return "MP3 VBR";
     case Format::Mp2:
         return "MP2";
+    case Format::Ac3At44100:
+        return "AC3 44.1 kHz";
+    case Format::Ac3At48000:
+        return "AC3 48 kHz";
+    case Format::DtsAt44100:
+        return "DTS 44.1 kHz";
+    case Format::DtsAt48000:
+        return "DTS 48 kHz";
+    case Format::AacAt44100:
+        return "AAC 44.1 kHz";
+    case Format::AacAt48000:
+        return "AAC 48 kHz";
     }
     return {};
 }
@@ -162,6 +194,8 @@ Options parse(const QStringList &arguments)
             options.program = next();
         else if (a == "--quick")
             options.quick = true;
+        else if (a == "--only")
+            options.only = next();
     }
     return options;
 }
@@ -174,7 +208,7 @@ int main(int argc, char *argv[])
     const Options options = parse(app.arguments());
     if (options.media.isEmpty() || options.program.isEmpty()) {
         std::cerr << "usage: voxtandem-finder-bench --media DIR --program VOXTANDEM "
-                     "[--report FILE] [--quick]\n";
+                     "[--report FILE] [--quick] [--only partial]\n";
         return 2;
     }
     QDir().mkpath(options.media);
@@ -254,6 +288,10 @@ int main(int argc, char *argv[])
         cases.push_back({"L", "L", "dub", Format::Mp3Cbr, -77.7, 1.0});
         cases.push_back({"L", "L", "voiceover", Format::Mp2, -250.2, 25.0 / 24.0});
     }
+
+    const bool partialOnly = options.only == "partial";
+    if (partialOnly)
+        cases.clear();
 
     std::ostringstream table;
     table << "| Film | Translation | Format | Speed | True offset s | Found offset s | Error ms "
@@ -443,17 +481,18 @@ int main(int argc, char *argv[])
                              {4900, 6000},
                              {500, 525, true},
                              {6000, 7200}}});
+    if (partialOnly)
+        cutCases.clear();
     std::ostringstream cutTable;
     cutTable << "\n| Translation for another cut | Film | Format | Speed | Segments true / found "
                 "| Placement error ms, worst | Boundary error s, worst | Missing film covered s "
                 "| Time s | Result |\n|---|---|---|---|---|---|---|---|---|---|\n";
-    std::vector<double> placements;
-    std::vector<double> boundaries;
-    double worstCovered = 0.0;
-    int longSegments = 0, longFound = 0, extraSegments = 0;
-    for (const CutCase &c : cutCases) {
+    // Each case encoded once, found, and held against the truth of its pieces; `partial`
+    // also holds the film time the translation covers against the truth.
+    auto runCutCase = [&](const CutCase &c, CutStats &stats, std::ostringstream &out,
+                          bool partial) {
         const Film &film = films.at(c.film);
-        const double scale = c.film == "L" ? 1.0 : film.recipe.seconds / 720.0;
+        const double scale = c.film == "L" || c.unscaled ? 1.0 : film.recipe.seconds / 720.0;
         const Film &other = films.at(c.film == "A" ? "B" : "A");
         const QString name = QStringLiteral("%1-%2-cut-%3-%4-%5")
                                  .arg(film.name, c.track)
@@ -474,11 +513,11 @@ int main(int argc, char *argv[])
                       << ")\n";
             const QString edited = maker.edited(name + "-edited", pieces);
             if (edited.isEmpty())
-                return fail("edited " + name);
+                return false;
             translation = maker.translation(edited, name, c.format, c.offset, c.speed);
             QFile::remove(edited);
             if (translation.isEmpty())
-                return fail("translation " + name);
+                return false;
         }
         // The truth: each piece of the film's own track is a segment, its film range moved
         // by the film's delay, its offset that of the uncut translation plus the time the
@@ -498,6 +537,14 @@ int main(int argc, char *argv[])
         }
         std::sort(truth.begin(), truth.end(),
                   [](const auto &a, const auto &b) { return a.filmStart < b.filmStart; });
+        // A translation that starts sooner than the film (a negative offset) has its
+        // beginning cut off: film time before its first second is not in it at all. Whole
+        // translations keep the truths they were measured against before.
+        if (partial) {
+            for (OffsetSegment &t : truth)
+                t.filmStart = std::max(t.filmStart, -t.offset / speed);
+            std::erase_if(truth, [](const OffsetSegment &t) { return t.filmStart >= t.filmEnd; });
+        }
 
         QElapsedTimer clock;
         clock.start();
@@ -540,17 +587,17 @@ int main(int argc, char *argv[])
                 continue;
             used[best] = true;
             caseFound += isLong;
-            placements.push_back(std::abs(placement));
+            stats.placements.push_back(std::abs(placement));
             worstPlacement = std::max(worstPlacement, std::abs(placement));
             // Boundaries inside the film: a true start after the film's first, a true end
             // before its last.
             if (t > 0) {
-                boundaries.push_back(std::abs(got[best].filmStart - want.filmStart));
-                worstBoundary = std::max(worstBoundary, boundaries.back());
+                stats.boundaries.push_back(std::abs(got[best].filmStart - want.filmStart));
+                worstBoundary = std::max(worstBoundary, stats.boundaries.back());
             }
             if (t + 1 < truth.size()) {
-                boundaries.push_back(std::abs(got[best].filmEnd - want.filmEnd));
-                worstBoundary = std::max(worstBoundary, boundaries.back());
+                stats.boundaries.push_back(std::abs(got[best].filmEnd - want.filmEnd));
+                worstBoundary = std::max(worstBoundary, stats.boundaries.back());
             }
         }
         for (std::size_t t = 0; t + 1 < truth.size(); ++t) {
@@ -559,21 +606,199 @@ int main(int argc, char *argv[])
                                              std::max(truth[t].filmEnd, g.filmStart));
         }
         const int extra = static_cast<int>(std::count(used.begin(), used.end(), false));
-        longSegments += caseLong;
-        longFound += caseFound;
-        extraSegments += extra;
-        worstCovered = std::max(worstCovered, covered);
-        const bool right = caseFound == caseLong && extra == 0 && worstPlacement <= 20.0 &&
-                           worstBoundary <= 0.25 && covered <= 0.5;
-        cutTable << "| " << c.name.toStdString() << " | " << c.film.toStdString() << " ("
-                 << film.recipe.seconds << " s) " << c.track.toStdString() << " | "
-                 << formatName(c.format).toStdString() << " | " << speedName(c.speed).toStdString()
-                 << " | " << truth.size() << " / " << got.size() << " | "
-                 << QString::number(worstPlacement, 'f', 2).toStdString() << " | "
-                 << QString::number(worstBoundary, 'f', 3).toStdString() << " | "
-                 << QString::number(covered, 'f', 3).toStdString() << " | "
-                 << QString::number(seconds, 'f', 1).toStdString() << " | "
-                 << (right ? "right" : "WRONG") << " |\n";
+        stats.longSegments += caseLong;
+        stats.longFound += caseFound;
+        stats.extraSegments += extra;
+        stats.worstCovered = std::max(stats.worstCovered, covered);
+        bool right = caseFound == caseLong && extra == 0 && worstPlacement <= 20.0 &&
+                     worstBoundary <= 0.25 && covered <= 0.5;
+        ++stats.cases;
+        stats.longestSeconds = std::max(stats.longestSeconds, seconds);
+        std::string partText;
+        if (partial) {
+            // The truth's own ends: where the translation's first second belongs on the film
+            // (before its first piece, when it starts with silence put in front) and where its
+            // last piece ends, within the film.
+            const double filmEnd = got.empty() ? 0.0 : got.back().filmEnd;
+            const double wantFrom = std::max(0.0, -truth.front().offset / speed);
+            const double wantTo = std::min(filmEnd, truth.back().filmEnd);
+            const double coverage = r.found() ? std::max(std::abs(r.coversFrom - wantFrom),
+                                                         std::abs(r.coversTo - wantTo))
+                                              : std::nan("");
+            const double speedError = r.found() ? std::abs(r.speed / speed - 1.0) : std::nan("");
+            const double offsetError = r.found() && truth.size() == 1 && got.size() == 1
+                                           ? std::abs(r.offset - truth.front().offset) * 1000.0
+                                           : std::nan("");
+            if (std::isfinite(offsetError))
+                stats.worstOffsetMs = std::max(stats.worstOffsetMs, offsetError);
+            if (std::isfinite(speedError))
+                stats.worstSpeed = std::max(stats.worstSpeed, speedError);
+            stats.worstCoverage =
+                std::max(stats.worstCoverage, std::isfinite(coverage) ? coverage : 1e9);
+            right = right && r.found() && speedError <= 1e-4 && coverage <= 1.0 &&
+                    (!std::isfinite(offsetError) || offsetError <= 0.5);
+            auto clock = [](double t) {
+                const auto whole = static_cast<long>(std::floor(t + 0.5));
+                char text[32];
+                std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+                return std::string(text);
+            };
+            partText =
+                " | " + clock(wantFrom) + "-" + clock(wantTo) + " / " +
+                (r.found() ? clock(r.coversFrom) + "-" + clock(r.coversTo) : "-") + " | " +
+                (std::isfinite(offsetError) ? QString::number(offsetError, 'f', 3).toStdString()
+                                            : std::string("-")) +
+                " | " +
+                (std::isfinite(speedError) ? QString::number(speedError, 'e', 1).toStdString()
+                                           : std::string("-"));
+        }
+        stats.right += right;
+        out << "| " << c.name.toStdString() << " | " << c.film.toStdString() << " ("
+            << film.recipe.seconds << " s) " << c.track.toStdString() << " | "
+            << formatName(c.format).toStdString() << " | " << speedName(c.speed).toStdString()
+            << " | " << truth.size() << " / " << got.size() << " | "
+            << QString::number(worstPlacement, 'f', 2).toStdString() << " | "
+            << QString::number(worstBoundary, 'f', 3).toStdString() << " | "
+            << QString::number(covered, 'f', 3).toStdString() << partText << " | "
+            << QString::number(seconds, 'f', 1).toStdString() << " | "
+            << (right ? "right" : "WRONG") << " |\n";
+        return true;
+    };
+    CutStats cutStats;
+    for (const CutCase &c : cutCases) {
+        if (!runCutCase(c, cutStats, cutTable, false))
+            return fail("translation for another cut " + c.name);
+    }
+
+    // Translations that cover only part of the film, cut sample-exactly from the film's own
+    // track (so the truths hold), with and without a cut inside: ending early, PAL and
+    // ending early, a stretch from the middle, a sample of 90 s.
+    std::vector<CutCase> partCases = {
+        // For the time a whole translation of the same film takes, with a cut and without.
+        {"the whole voice-over (for its time)",
+         "A",
+         "voiceover",
+         Format::Mp3Cbr,
+         12.41,
+         1.0,
+         {{0, 720}}},
+        {"the whole dub, a scene missing (for its time)",
+         "A",
+         "dub",
+         Format::Mp2,
+         -30.73,
+         1.0,
+         {{0, 100}, {130, 720}}},
+        {"ends at 33 %", "A", "voiceover", Format::Mp3Cbr, 12.41, 1.0, {{0, 240}}},
+        {"ends at 33 %, a scene missing",
+         "A",
+         "dub",
+         Format::Mp2,
+         -30.73,
+         1.0,
+         {{0, 100}, {130, 240}}},
+        {"ends at 67 %", "B", "voiceover", Format::Wav, 65.07, 1.0, {{0, 480}}},
+        {"ends at 67 %, 6 s put in",
+         "B",
+         "dub",
+         Format::Mp3Vbr,
+         -143.62,
+         1.0,
+         {{0, 200}, {50, 56, true}, {200, 480}}},
+        {"ends at 83 %", "A", "dub", Format::Mp3Vbr, 0.0, 1.0, {{0, 600}}},
+        {"ends at 83 %, a scene missing",
+         "A",
+         "voiceover",
+         Format::Mp2,
+         201.96,
+         1.0,
+         {{0, 300}, {330, 600}}},
+        {"PAL 24/25, ends at 67 %", "B", "voiceover", Format::Mp3Cbr, 3.0, 24.0 / 25.0, {{0, 480}}},
+        {"PAL 25/24, ends at 67 %, a scene missing",
+         "A",
+         "dub",
+         Format::Wav,
+         -6.5,
+         25.0 / 24.0,
+         {{0, 250}, {290, 480}}},
+        {"a middle stretch", "B", "dub", Format::Mp2, 0.0, 1.0, {{200, 560}}},
+        {"a middle stretch, a scene missing",
+         "A",
+         "voiceover",
+         Format::Mp3Vbr,
+         5.0,
+         1.0,
+         {{150, 300}, {340, 560}}},
+        {"a 90 s sample", "A", "voiceover", Format::Mp3Cbr, 0.0, 1.0, {{200, 290}}, true},
+        {"a 90 s sample, a scene missing",
+         "B",
+         "dub",
+         Format::Wav,
+         0.0,
+         1.0,
+         {{150, 190}, {200, 250}},
+         true},
+    };
+    if (!options.quick)
+        partCases.push_back({"two hours, PAL 23.976/25, the first hour",
+                             "L",
+                             "voiceover",
+                             Format::Mp3Vbr,
+                             40.0,
+                             23.976 / 25.0,
+                             {{0, 3600}},
+                             true});
+    std::ostringstream partTable;
+    partTable
+        << "\n| Translation covering part of the film | Film | Format | Speed | Segments true "
+           "/ found | Placement error ms, worst | Boundary error s, worst | Missing film "
+           "covered s | Covers true / found | Offset error ms | Speed error | Time s | "
+           "Result |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    CutStats partStats;
+    for (const CutCase &c : partCases) {
+        if (!runCutCase(c, partStats, partTable, true))
+            return fail("partial translation " + c.name);
+    }
+    // And what must stay "no match": another film's 90 s sample and a minute of noise.
+    int partNegatives = 0, partNoMatches = 0;
+    {
+        const Film &film = films.at("A");
+        const Film &other = films.at("B");
+        const QString sampleName = other.name + "-voiceover-sample90";
+        QString sample = QDir(options.media)
+                             .filePath(sampleName + "." + SoundtrackMaker::suffix(Format::Mp3Cbr));
+        if (!QFile::exists(sample)) {
+            const QString edited = maker.edited(
+                sampleName + "-edited", {{maker.wavPath(other.name, "voiceover"), 200.0, 290.0}});
+            sample = edited.isEmpty()
+                         ? QString()
+                         : maker.translation(edited, sampleName, Format::Mp3Cbr, 0.0, 1.0);
+            if (sample.isEmpty())
+                return fail("sample of another film");
+        }
+        const QString noise = QDir(options.media).filePath("noise-60.mp3");
+        if (!QFile::exists(noise) &&
+            !maker.ffmpeg({"-f", "lavfi", "-i", "anoisesrc=d=60:c=pink:r=44100:a=0.3", "-c:a",
+                           "libmp3lame", "-b:a", "128k", noise}))
+            return fail("noise");
+        partTable << "\n| Not of this film | Result | Time s |\n|---|---|---|\n";
+        for (const auto &[what, path] :
+             {std::pair<std::string, QString>{"film B's voice-over, a 90 s sample", sample},
+              {"a minute of pink noise", noise}}) {
+            QElapsedTimer clock;
+            clock.start();
+            const finder::FindResult r =
+                finder::findOffset(film.path.toStdString(), path.toStdString());
+            const double seconds = clock.elapsed() / 1000.0;
+            ++partNegatives;
+            partNoMatches += !r.found();
+            std::cerr << "  A vs " << what << ": " << (r.found() ? "a match" : "no match") << " ("
+                      << seconds << " s)\n";
+            partTable << "| " << what << " | "
+                      << (r.found() ? "WRONG (a match, offset " + std::to_string(r.offset) + ")"
+                                    : std::string("right (no match)"))
+                      << " | " << QString::number(seconds, 'f', 1).toStdString() << " |\n";
+        }
     }
 
     // Time and memory: the program as a user runs it, on the two-hour pair, against
@@ -630,46 +855,94 @@ int main(int argc, char *argv[])
         summary << "| " << target << " | " << measured << " | " << (pass ? "**pass**" : "**FAIL**")
                 << " |\n";
     };
-    line("Every positive case found", std::to_string(found) + " of " + std::to_string(positives),
-         found == positives);
-    line("Every pair without a cut one segment",
-         std::to_string(oneSegment) + " of " + std::to_string(positives), oneSegment == positives);
-    line("Offset error median <= 5 ms", QString::number(median(errors), 'f', 2).toStdString(),
-         median(errors) <= 5.0);
-    line("Offset error max <= 20 ms", QString::number(worst, 'f', 2).toStdString(), worst <= 20.0);
-    line("Speed right to 0.01 % in every case",
-         QString::number(worstSpeedError, 'f', 5).toStdString() + " % at most",
-         worstSpeedError <= 0.01);
-    line("No match in every negative case",
-         std::to_string(noMatches) + " of " + std::to_string(negatives), noMatches == negatives);
-    line("No wrong answer with confidence >= 0.5", std::to_string(wrongSure), wrongSure == 0);
+    if (positives > 0) {
+        line("Every positive case found",
+             std::to_string(found) + " of " + std::to_string(positives), found == positives);
+        line("Every pair without a cut one segment",
+             std::to_string(oneSegment) + " of " + std::to_string(positives),
+             oneSegment == positives);
+        line("Offset error median <= 5 ms", QString::number(median(errors), 'f', 2).toStdString(),
+             median(errors) <= 5.0);
+        line("Offset error max <= 20 ms", QString::number(worst, 'f', 2).toStdString(),
+             worst <= 20.0);
+        line("Speed right to 0.01 % in every case",
+             QString::number(worstSpeedError, 'f', 5).toStdString() + " % at most",
+             worstSpeedError <= 0.01);
+        line("No match in every negative case",
+             std::to_string(noMatches) + " of " + std::to_string(negatives),
+             noMatches == negatives);
+        line("No wrong answer with confidence >= 0.5", std::to_string(wrongSure), wrongSure == 0);
+    }
 
-    std::sort(placements.begin(), placements.end());
-    std::sort(boundaries.begin(), boundaries.end());
-    line("Cut pairs: every segment of 10 s or more found",
-         std::to_string(longFound) + " of " + std::to_string(longSegments) + ", " +
-             std::to_string(extraSegments) + " found beside them",
-         longFound == longSegments && extraSegments == 0);
-    line("Cut pairs: placement median <= 5 ms, max <= 20 ms",
-         QString::number(median(placements), 'f', 2).toStdString() + " / " +
-             QString::number(placements.empty() ? 0.0 : placements.back(), 'f', 2).toStdString() +
-             " ms",
-         median(placements) <= 5.0 && !placements.empty() && placements.back() <= 20.0);
-    line("Cut pairs: every boundary within 0.25 s (aim 0.05 s)",
-         "median " + QString::number(median(boundaries), 'f', 3).toStdString() + " s, worst " +
-             QString::number(boundaries.empty() ? 0.0 : boundaries.back(), 'f', 3).toStdString() +
-             " s",
-         !boundaries.empty() && boundaries.back() <= 0.25);
-    line("Cut pairs: missing film covered by a segment <= 0.5 s",
-         QString::number(worstCovered, 'f', 3).toStdString() + " s at most", worstCovered <= 0.5);
+    if (!cutCases.empty()) {
+        std::sort(cutStats.placements.begin(), cutStats.placements.end());
+        std::sort(cutStats.boundaries.begin(), cutStats.boundaries.end());
+        line("Cut pairs: every segment of 10 s or more found",
+             std::to_string(cutStats.longFound) + " of " + std::to_string(cutStats.longSegments) +
+                 ", " + std::to_string(cutStats.extraSegments) + " found beside them",
+             cutStats.longFound == cutStats.longSegments && cutStats.extraSegments == 0);
+        line("Cut pairs: placement median <= 5 ms, max <= 20 ms",
+             QString::number(median(cutStats.placements), 'f', 2).toStdString() + " / " +
+                 QString::number(cutStats.placements.empty() ? 0.0 : cutStats.placements.back(),
+                                 'f', 2)
+                     .toStdString() +
+                 " ms",
+             median(cutStats.placements) <= 5.0 && !cutStats.placements.empty() &&
+                 cutStats.placements.back() <= 20.0);
+        line("Cut pairs: every boundary within 0.25 s (aim 0.05 s)",
+             "median " + QString::number(median(cutStats.boundaries), 'f', 3).toStdString() +
+                 " s, worst " +
+                 QString::number(cutStats.boundaries.empty() ? 0.0 : cutStats.boundaries.back(),
+                                 'f', 3)
+                     .toStdString() +
+                 " s",
+             !cutStats.boundaries.empty() && cutStats.boundaries.back() <= 0.25);
+        line("Cut pairs: missing film covered by a segment <= 0.5 s",
+             QString::number(cutStats.worstCovered, 'f', 3).toStdString() + " s at most",
+             cutStats.worstCovered <= 0.5);
+    }
+    if (!partCases.empty()) {
+        std::sort(partStats.placements.begin(), partStats.placements.end());
+        std::sort(partStats.boundaries.begin(), partStats.boundaries.end());
+        line("Part of the film: every case right",
+             std::to_string(partStats.right) + " of " + std::to_string(partStats.cases),
+             partStats.right == partStats.cases);
+        line("Part of the film: offset within 0.5 ms (one segment)",
+             QString::number(partStats.worstOffsetMs, 'f', 3).toStdString() + " ms at most",
+             partStats.worstOffsetMs <= 0.5);
+        line("Part of the film: speed within 1e-4",
+             QString::number(partStats.worstSpeed, 'e', 1).toStdString() + " at most",
+             partStats.worstSpeed <= 1e-4);
+        line("Part of the film: placement median <= 5 ms, max <= 20 ms",
+             QString::number(median(partStats.placements), 'f', 2).toStdString() + " / " +
+                 QString::number(partStats.placements.empty() ? 0.0 : partStats.placements.back(),
+                                 'f', 2)
+                     .toStdString() +
+                 " ms",
+             median(partStats.placements) <= 5.0 && !partStats.placements.empty() &&
+                 partStats.placements.back() <= 20.0);
+        line("Part of the film: every cut within 0.25 s",
+             "worst " +
+                 QString::number(partStats.boundaries.empty() ? 0.0 : partStats.boundaries.back(),
+                                 'f', 3)
+                     .toStdString() +
+                 " s",
+             partStats.boundaries.empty() || partStats.boundaries.back() <= 0.25);
+        line("Part of the film: the film time covered within 1 s",
+             QString::number(partStats.worstCoverage, 'f', 2).toStdString() + " s at most",
+             partStats.worstCoverage <= 1.0);
+        line("Not of this film: no match",
+             std::to_string(partNoMatches) + " of " + std::to_string(partNegatives),
+             partNoMatches == partNegatives);
+    }
 
     if (heardWorst >= 0.0)
         line("Translation heard within 20 ms of the two-hour film at 10, 60 and 90 min",
              QString::number(heardWorst, 'f', 2).toStdString() + " ms at most", heardWorst <= 20.0);
 
-    const std::string report = table.str() + cutTable.str() +
-                               (heardWorst >= 0.0 ? heard.str() : std::string()) + timing.str() +
-                               summary.str();
+    const std::string report = (partialOnly ? std::string() : table.str() + cutTable.str()) +
+                               partTable.str() + (heardWorst >= 0.0 ? heard.str() : std::string()) +
+                               timing.str() + summary.str();
     std::cout << report;
     if (!options.report.isEmpty()) {
         std::ofstream file(options.report.toStdString());

@@ -33,10 +33,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries the program links come from dpkg-shlibdeps. What it loads at run
 # time is named here: Mesa's OpenGL drivers (libmpv draws through OpenGL, software
-# rendering included), a font for the toolkit, the sound server's client library.
+# rendering included, and under Wayland through EGL), a font for the toolkit, the sound
+# server's client library; and the toolkit's Wayland platform, without which a Wayland
+# desktop runs the window through XWayland.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libglx-mesa0, fonts-dejavu-core, libpulse0")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libgl1-mesa-dri, libglx-mesa0, libegl-mesa0, fonts-dejavu-core, libpulse0")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "qt6-wayland, pulseaudio | pipewire-pulse, qt6-translations-l10n")
 
 # The package's documentation, as Debian asks for it: the machine-readable copyright file
 # and the changelog, compressed (-n: no name or time stamp, the same bytes every build).

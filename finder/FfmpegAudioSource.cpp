@@ -92,6 +92,9 @@ struct FfmpegAudioSource::Decoder {
     std::string path;
     AVStream *stream = nullptr;
     double startTime = 0.0; // the file's first time stamp: a player's 0
+    // Sound seconds per second of time stamps: 1 but in a stream whose stamps run slow (see
+    // stampScale()).
+    double stampScale = 1.0;
     double duration = 0.0;
     int filterSize = 0; // the resampler's default unless set
 
@@ -113,11 +116,52 @@ struct FfmpegAudioSource::Decoder {
 
     double secondsOf(int64_t timestamp) const
     {
-        return static_cast<double>(timestamp) * av_q2d(stream->time_base) - startTime;
+        return (static_cast<double>(timestamp) * av_q2d(stream->time_base) - startTime) *
+               stampScale;
     }
 };
 
 namespace {
+
+// A demuxer without an index of its own (a raw AC3, E-AC3 or DTS stream) stamps each packet
+// with the sum of the durations before it, each rounded to the stream's time base: 1536
+// samples at 44.1 kHz make 3134 ticks of 1/90000 s rather than 3134.69, and every stamp,
+// after a seek too, falls behind the sound by 2.2e-4 of itself (1.6 s in two hours). A
+// frame's samples against its packet's duration say by how much. Read from the start, past
+// the first frames, which a decoder may trim of its priming; the reads that follow seek.
+double stampScale(FfmpegAudioSource::Decoder &d)
+{
+    if (!(d.format->iformat->flags & AVFMT_GENERIC_INDEX))
+        return 1.0;
+    constexpr int kFramesPast = 3;
+    constexpr int kMostPackets = 64;
+    int frames = 0;
+    int64_t packetTicks = 0;
+    int frameSamples = 0;
+    for (int packets = 0; frames < kFramesPast && packets < kMostPackets; ++packets) {
+        if (av_read_frame(d.format.get(), d.packet.get()) < 0)
+            break;
+        if (d.packet->stream_index == d.stream->index) {
+            packetTicks = d.packet->duration;
+            avcodec_send_packet(d.codec.get(), d.packet.get());
+        }
+        av_packet_unref(d.packet.get());
+        while (avcodec_receive_frame(d.codec.get(), d.frame.get()) >= 0) {
+            ++frames;
+            frameSamples = d.frame->nb_samples;
+            av_frame_unref(d.frame.get());
+        }
+    }
+    avcodec_flush_buffers(d.codec.get());
+    if (frames < kFramesPast || packetTicks <= 0 || frameSamples <= 0)
+        return 1.0;
+    const double stamped = static_cast<double>(packetTicks) * av_q2d(d.stream->time_base);
+    const double heard = static_cast<double>(frameSamples) / d.codec->sample_rate;
+    const double scale = heard / stamped;
+    // Only a rounding of less than a tick a packet: anything else is not this.
+    const bool rounded = std::abs(heard - stamped) < av_q2d(d.stream->time_base);
+    return rounded ? scale : 1.0;
+}
 
 // The stream of the file's `number`th sound track (from 1), or -1.
 int soundStreamOf(const AVFormatContext &format, int number)
@@ -211,6 +255,7 @@ std::unique_ptr<FfmpegAudioSource::Decoder> openDecoder(const std::string &path,
         d.duration = static_cast<double>(d.format->duration) / AV_TIME_BASE;
     else if (d.stream->duration != AV_NOPTS_VALUE && d.stream->duration > 0)
         d.duration = static_cast<double>(d.stream->duration) * av_q2d(d.stream->time_base);
+    d.stampScale = stampScale(d);
     return decoder;
 }
 

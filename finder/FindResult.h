@@ -25,6 +25,11 @@ struct FindResult {
     OffsetMap map;
     // 0..1: the share of the compared stretches across the film that agree on this line.
     double confidence = 0.0;
+    // The film time the translation is there for, on the map: from where its first second
+    // belongs to where its last does, within the film. The whole film for a translation as
+    // long as its film; a part of it for one that ends early, starts late or is a sample.
+    double coversFrom = 0.0;
+    double coversTo = 0.0;
     // Why it failed, for Status::Error, said plainly in English: what the command line prints.
     std::string error;
     // The same, for Status::Error, in parts: the file is the one at `path`, when known.
@@ -33,6 +38,12 @@ struct FindResult {
     std::string reason;
 
     bool found() const { return status == Status::Match; }
+    // Whether the translation is there for the whole film found, to within a second at
+    // either end: short of that, a viewer is told which part it covers.
+    bool coversWholeFilm() const
+    {
+        return !found() || (coversFrom <= 1.0 && coversTo >= map.segments().back().filmEnd - 1.0);
+    }
 };
 
 } // namespace finder

@@ -36,22 +36,36 @@ FindResult Search::run()
 
     // The first pass reports up to 0.55 of its own phase.
     phase(0.0, 0.18);
-    const Rough rough = roughLine();
-    if (rough.score < 0.0)
-        return result;
+    Rough rough = roughLine();
     // One line for the whole film, as the stretches across it say. When every stretch is on
     // it, and so is the sound at both ends of what the two share, no cut lies anywhere
     // between (a cut moves the offset of all that follows it): the pair is one segment,
     // found from a few minutes of each track.
     phase(0.18, 0.4);
-    const FindResult single = singleLine(rough);
+    FindResult single = result;
+    if (rough.score >= 0.0)
+        single = singleLine(rough);
     if (single.found() && single.confidence >= 1.0 && endsOnLine(single)) {
         m_translationAhead.reset();
-        return single;
+        return covering(single);
     }
 
-    phase(0.4, 0.85);
+    phase(0.4, 0.75);
     readEnvelopes();
+
+    // A translation that lacks the film's minute the first pass compared (one that ends
+    // early, a stretch of the film, a sample) is looked for the other way round: a minute of
+    // the translation anywhere in the whole film.
+    if (!single.found()) {
+        phase(0.75, 0.77);
+        rough = roughInWholeFilm();
+        if (rough.score < 0.0)
+            return result;
+        phase(0.77, 0.8);
+        single = singleLine(rough);
+        if (single.found() && single.confidence >= 1.0 && endsOnLine(single))
+            return covering(single);
+    }
 
     // Blocks over the whole film, each where the sound says, walked from the first pass's
     // minute: a translation made for another cut falls into runs of one offset.
@@ -60,9 +74,10 @@ FindResult Search::run()
     track.anchorFilm = m_searchStart + m_searchLength / 2.0;
     track.anchorOffset = rough.offset;
     track.maxOffset = m_options.maxOffset;
+    phase(0.8, 0.85);
     const std::vector<BlockMatch> blocks =
         trackBlocks(m_filmRises, m_translationRises, track, [&](double done) {
-            report(0.8 + 0.2 * done);
+            report(done);
             return true;
         });
     const std::vector<Run> runs = chainedRuns(groupRuns(blocks, kRunTolerance, kMinRunBlocks),
@@ -73,10 +88,21 @@ FindResult Search::run()
     phase(0.85, 1.0);
     if (runs.size() > 1) {
         if (auto mapped = runLines(runs, blocks, rough.speed))
-            return *mapped;
+            return covering(*mapped);
     }
     report(1.0);
-    return single;
+    return single.found() ? covering(single) : single;
+}
+
+// Where the translation's first and last seconds belong on the map found, within the film.
+FindResult Search::covering(FindResult found) const
+{
+    const std::vector<OffsetSegment> &segments = found.map.segments();
+    const double speed = found.map.speed();
+    found.coversFrom = std::clamp(-segments.front().offset / speed, 0.0, m_filmLength);
+    found.coversTo = std::clamp((m_translationLength - segments.back().offset) / speed,
+                                found.coversFrom, m_filmLength);
+    return found;
 }
 
 // Both tracks read through at once, the translation on a thread of its own, begun with the

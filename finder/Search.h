@@ -116,11 +116,13 @@ private:
     std::vector<float> read(AudioSource &source, double start, double seconds, double doneFrom,
                             double doneTo);
     Rough roughLine();
+    Rough roughInWholeFilm();
     void matchStretch(Stretch &stretch, double length, double speed, double searchFrom,
                       double searchTo);
     void readEnvelopes();
     void readTranslationAhead();
     FindResult singleLine(const Rough &rough);
+    FindResult covering(FindResult found) const;
     bool endsOnLine(const FindResult &line);
     std::optional<FindResult> runLines(const std::vector<Run> &runs,
                                        const std::vector<BlockMatch> &blocks, double speed);
@@ -135,7 +137,7 @@ private:
     const Progress &m_progress;
     double m_filmLength = 0.0;
     double m_translationLength = 0.0;
-    double m_searchStart = 0.0; // film time of the first pass's minute
+    double m_searchStart = 0.0; // film time of the minute the first pass found
     double m_searchLength = 0.0;
     double m_phaseFrom = 0.0;
     double m_phaseTo = 1.0;

@@ -17,6 +17,9 @@ constexpr double kMarginSeconds = 1.0;
 constexpr double kMinPhaseScore = 7.0;
 // Stretches tried at each end of the film for sound to match, one after another.
 constexpr int kEndTries = 3;
+// A minute of translation whose peak in the whole film stands this far above the other lags
+// is surely there: the other minutes are not tried.
+constexpr double kSureScore = 12.0;
 
 } // namespace
 
@@ -60,6 +63,45 @@ Search::Rough Search::roughLine()
         }
         done += 0.1 / static_cast<double>(m_options.speeds.size());
         report(done);
+    }
+    return best;
+}
+
+// The first pass the other way round, over the envelopes of both whole tracks: a minute of
+// the translation (from its middle, then nearer either end, in case that one is the
+// translation's own material) against the whole film at each speed, at any offset. The
+// minute found stands in for the film's minute of the first pass.
+Search::Rough Search::roughInWholeFilm()
+{
+    Rough best;
+    const double length = std::min(m_options.searchSeconds, m_translationLength);
+    if (length < kMinOverlapSeconds || m_filmRises.frames == 0 || m_translationRises.frames == 0)
+        return best;
+    const OnsetEnvelope film = envelopeSlice(m_filmRises, 0.0, m_filmRises.frames);
+    double done = 0.0;
+    for (const double share : {0.5, 0.2, 0.8}) {
+        const double start = (m_translationLength - length) * share;
+        for (double speed : m_options.speeds) {
+            // The translation's minute at the film's pace.
+            const auto frames = static_cast<long>(std::lround(length / speed * kEnvelopeRate));
+            const OnsetEnvelope heard = envelopeSlice(m_translationRises, start * kEnvelopeRate,
+                                                      static_cast<std::size_t>(frames), speed);
+            const auto filmFrames = static_cast<long>(film.frames);
+            const Peak peak = envelopeMatch(film, heard, -frames / 2, filmFrames - frames / 2,
+                                            std::min(frames, filmFrames) / 2);
+            if (peak.valid && peak.score > best.score) {
+                best.score = peak.score;
+                best.speed = speed;
+                const double filmAt = peak.lag / kEnvelopeRate;
+                best.offset = start - speed * filmAt;
+                m_searchStart = std::max(0.0, filmAt);
+                m_searchLength = std::min(length / speed, m_filmLength - m_searchStart);
+            }
+            done += 1.0 / (3.0 * static_cast<double>(m_options.speeds.size()));
+            report(done);
+        }
+        if (best.score >= kSureScore)
+            break;
     }
     return best;
 }

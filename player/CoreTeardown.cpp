@@ -15,12 +15,15 @@ constexpr auto kWatchInterval = std::chrono::milliseconds(100);
 
 } // namespace
 
-void CoreTeardown::destroy(mpv_handle *handle, std::function<void()> afterwards)
+void CoreTeardown::destroy(mpv_handle *handle, std::function<void()> first,
+                           std::function<void()> afterwards)
 {
     if (!handle)
         return;
     QCoreApplication *application = QCoreApplication::instance();
     if (!application) {
+        if (first)
+            first();
         mpv_terminate_destroy(handle);
         if (afterwards)
             afterwards();
@@ -29,7 +32,7 @@ void CoreTeardown::destroy(mpv_handle *handle, std::function<void()> afterwards)
     auto *teardown = application->findChild<CoreTeardown *>(QString(), Qt::FindDirectChildrenOnly);
     if (!teardown)
         teardown = new CoreTeardown(application);
-    teardown->start(handle, std::move(afterwards));
+    teardown->start(handle, std::move(first), std::move(afterwards));
 }
 
 CoreTeardown::CoreTeardown(QObject *application) : QObject(application)
@@ -58,11 +61,14 @@ CoreTeardown::~CoreTeardown()
     }
 }
 
-void CoreTeardown::start(mpv_handle *handle, std::function<void()> afterwards)
+void CoreTeardown::start(mpv_handle *handle, std::function<void()> first,
+                         std::function<void()> afterwards)
 {
     finishEnded();
     auto done = std::make_shared<std::atomic_bool>(false);
-    std::thread thread([handle, done] {
+    std::thread thread([handle, done, first = std::move(first)] {
+        if (first)
+            first();
         mpv_terminate_destroy(handle);
         done->store(true);
     });

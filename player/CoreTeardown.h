@@ -20,17 +20,19 @@ struct mpv_handle;
 class CoreTeardown : public QObject {
     Q_OBJECT
 public:
-    // Takes the handle and destroys it on a thread of its own, then runs `afterwards` on
-    // this thread (for what the core used until its end, such as its window). Without an
-    // application object (nothing to outlive) both happen here. At the program's end what
-    // is still pending is dropped: the windows go with the display connection.
-    static void destroy(mpv_handle *handle, std::function<void()> afterwards = {});
+    // Takes the handle and destroys it on a thread of its own, running `first` on that
+    // thread just before (for what must end before the core and may wait for it, such as
+    // its renderer), then runs `afterwards` on this thread (for what the core used until its
+    // end). Without an application object (nothing to outlive) all happens here. At the
+    // program's end what is still pending is dropped.
+    static void destroy(mpv_handle *handle, std::function<void()> first = {},
+                        std::function<void()> afterwards = {});
 
     ~CoreTeardown() override;
 
 private:
     explicit CoreTeardown(QObject *application);
-    void start(mpv_handle *handle, std::function<void()> afterwards);
+    void start(mpv_handle *handle, std::function<void()> first, std::function<void()> afterwards);
     void finishEnded();
 
     struct Ending {

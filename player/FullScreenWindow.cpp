@@ -33,8 +33,8 @@ void FullScreenWindow::present(QBoxLayout *home, QWidget *picture, QWidget *cont
     m_picture = picture;
     m_controls = controls;
     picture->setParent(this);
-    // The picture is a native window drawn by the core; only another native window can
-    // show over it. Qt makes the controls one when they move here, but not by promise.
+    // The picture is a window of its own (see MpvPictureWindow); only another native window
+    // can show over it. Qt makes the controls one when they move here, but not by promise.
     controls->setAttribute(Qt::WA_DontCreateNativeAncestors);
     controls->setAttribute(Qt::WA_NativeWindow);
     controls->setParent(this);

@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 #include <mpv/client.h>
+#include <mpv/render.h>
 
 namespace {
 
@@ -69,15 +70,11 @@ constexpr Option kCommonOptions[] = {
 #endif
 };
 
-// The film is drawn by the core itself into a window inside the player (see showPictureIn),
-// the way mpv draws its own window; pointer and keys pass through it to the player.
-// Through the graphics card where there is one; where OpenGL is only emulated on the
-// processor, X11's plain image output draws the same picture for half the work.
+// The film is drawn by the player's own picture window through the core's renderer (see
+// MpvRenderer); pointer and keys go to the player.
 constexpr Option kPictureOptions[] = {
-    {"vo", "gpu,x11"},
-    // The picture goes into an X11 window: only OpenGL on X11 can draw there.
-    {"gpu-api", "opengl"},
-    {"gpu-context", "x11egl,x11"},
+    {"vo", "libmpv"},
+    // Decoding is on the processor: no graphics card's decoder to hand frames over from.
     {"gpu-hwdec-interop", "no"},
     {"cursor-autohide", "no"},
     {"force-window", "no"},
@@ -196,7 +193,7 @@ MpvCore::~MpvCore()
     shutDown();
 }
 
-void MpvCore::shutDown(std::function<void()> afterwards)
+void MpvCore::shutDown(std::function<void()> first, std::function<void()> afterwards)
 {
     if (!m_handle)
         return;
@@ -204,7 +201,7 @@ void MpvCore::shutDown(std::function<void()> afterwards)
     // onto an object that is going away.
     mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
     // The core ends on a thread of its own: its end may wait on the sound server.
-    CoreTeardown::destroy(m_handle, std::move(afterwards));
+    CoreTeardown::destroy(m_handle, std::move(first), std::move(afterwards));
     m_handle = nullptr;
 }
 
@@ -221,13 +218,12 @@ void MpvCore::setOptions(Picture picture)
     }
 }
 
-void MpvCore::showPictureIn(quint64 window)
+mpv_render_context *MpvCore::createRenderContext(mpv_render_param *params)
 {
-    if (!m_handle)
-        return;
-    auto id = static_cast<int64_t>(window);
-    // Read when the picture's output starts, that is with the first file that has one.
-    mpv_set_property_async(m_handle, 0, MpvName::Window, MPV_FORMAT_INT64, &id);
+    mpv_render_context *context = nullptr;
+    if (!m_handle || mpv_render_context_create(&context, m_handle, params) < 0)
+        return nullptr;
+    return context;
 }
 
 void MpvCore::observeProperties()

@@ -9,6 +9,8 @@
 
 struct mpv_handle;
 struct mpv_event;
+struct mpv_render_context;
+struct mpv_render_param;
 
 // One libmpv instance, driven from the GUI thread without ever waiting on it.
 //
@@ -25,10 +27,12 @@ public:
 
     bool isUsable() const { return m_handle != nullptr; }
     // Ends playback and the core at once, without waiting for it; nothing works afterwards.
-    // `afterwards` runs on this thread once the core has ended.
-    void shutDown(std::function<void()> afterwards = {});
-    // The film's picture is drawn into this native window (set before the first load).
-    void showPictureIn(quint64 window);
+    // `first` runs on the thread the core ends on, before it ends (what must go before the
+    // core, such as its renderer); `afterwards` runs on this thread once the core has ended.
+    void shutDown(std::function<void()> first = {}, std::function<void()> afterwards = {});
+    // The renderer the film's picture is drawn with (see MpvRenderer); null when the core
+    // is unusable or refuses. It must be freed before the core ends.
+    mpv_render_context *createRenderContext(mpv_render_param *params);
 
     // Runs a command asynchronously; commandFinished(replyId, ok) follows when replyId != 0.
     void command(const QList<QByteArray> &arguments, quint64 replyId = 0);

@@ -37,8 +37,9 @@ QByteArray secondsArgument(double seconds)
 
 MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
     : MediaPlayerControl(parent), m_kind(kind),
-      m_core(std::make_unique<MpvCore>(kind == MediaKind::Video ? MpvCore::Picture::Shown
-                                                                : MpvCore::Picture::Never)),
+      // Under the player so that the benchmark can read the core's own figures.
+      m_core(std::make_unique<MpvCore>(
+          kind == MediaKind::Video ? MpvCore::Picture::Shown : MpvCore::Picture::Never, this)),
       m_layout(new QVBoxLayout(this)), m_screen(new QStackedWidget(this)),
       m_message(new QLabel(this)), m_controls(new PlayerControlsBar(this)),
       m_trackChoice(new MpvTrackChoice(*m_core, kind == MediaKind::Video, *m_controls, this)),
@@ -77,14 +78,12 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
 
 MpvPlayer::~MpvPlayer()
 {
-    // The core ends on a thread of its own and may draw until it has: the window it draws
-    // into goes only after that (see MpvVideoWidget).
-    std::function<void()> releasePicture;
-    if (m_video) {
-        disconnect(m_video, nullptr, this, nullptr);
-        releasePicture = m_video->releaseHolder();
-    }
-    m_core->shutDown(std::move(releasePicture));
+    // The core ends on a thread of its own; its renderer goes first, on that thread too
+    // (see MpvRenderer).
+    std::pair<std::function<void()>, std::function<void()>> releasePicture;
+    if (m_video)
+        releasePicture = m_video->releaseRenderer();
+    m_core->shutDown(std::move(releasePicture.first), std::move(releasePicture.second));
     m_core.reset();
 }
 
@@ -96,8 +95,7 @@ void MpvPlayer::buildScreen()
     if (m_kind == MediaKind::Video) {
         m_video = new MpvVideoWidget(m_screen);
         m_video->installEventFilter(this);
-        connect(m_video, &MpvVideoWidget::nativeWindowRecreated, this,
-                &MpvPlayer::givePictureWindowAgain);
+        m_video->showPictureOf(*m_core);
         m_screen->addWidget(m_video);
         QPalette dark = m_message->palette();
         dark.setColor(QPalette::Window, Qt::black);
@@ -109,16 +107,6 @@ void MpvPlayer::buildScreen()
     m_screen->addWidget(m_message);
     m_screen->setCurrentWidget(m_kind == MediaKind::Video ? static_cast<QWidget *>(m_video)
                                                           : m_message);
-}
-
-void MpvPlayer::givePictureWindowAgain()
-{
-    if (!m_pictureWindowGiven)
-        return;
-    m_core->showPictureIn(m_video->nativeWindow());
-    // The picture's output reads its window when it starts: start it again.
-    m_core->setString(MpvName::VideoTrack, "no");
-    m_core->setString(MpvName::VideoTrack, "auto");
 }
 
 void MpvPlayer::connectCore()
@@ -158,10 +146,6 @@ bool MpvPlayer::open(const QString &path)
     setPlayState(Stopped);
     carryOut(m_placement.reset(now()));
     m_positionAfterLoad.reset();
-    if (m_video && !m_pictureWindowGiven) {
-        m_core->showPictureIn(m_video->nativeWindow());
-        m_pictureWindowGiven = true;
-    }
     setContent(Content::Loading);
     ++m_loadsAsked;
     m_trackChoice->fileOpening(file.absoluteFilePath());
@@ -262,6 +246,7 @@ void MpvPlayer::onPropertyChanged(ObservedProperty property, const QVariant &val
             m_trackChoice->trackListChanged(value);
         break;
     case ObservedProperty::Pause:
+    case ObservedProperty::DroppedFrames:
         break;
     }
 }
@@ -425,7 +410,6 @@ void MpvPlayer::enterFullScreen()
         connect(m_fullScreen, &FullScreenWindow::closeRequested, this, &MpvPlayer::leaveFullScreen);
     }
     m_fullScreen->present(m_layout, m_screen, m_controls, window()->screen());
-    m_video->keepCoreWindowShown();
 }
 
 void MpvPlayer::leaveFullScreen()
@@ -434,7 +418,6 @@ void MpvPlayer::leaveFullScreen()
         return;
     m_clickTimer.stop();
     m_fullScreen->dismiss();
-    m_video->keepCoreWindowShown();
     setFocus();
 }
 

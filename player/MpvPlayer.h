@@ -54,7 +54,6 @@ private:
     void buildScreen();
     void connectCore();
     void connectControls();
-    void givePictureWindowAgain();
 
     void onPropertyChanged(ObservedProperty property, const QVariant &value);
     void onFileStarted();
@@ -103,7 +102,6 @@ private:
     Content m_content = Content::Empty;
     PlayState m_state = Stopped;
     Placement m_placement;
-    bool m_pictureWindowGiven = false;
     double m_volume = 100.0;
     bool m_muted = false;
     std::optional<double> m_positionAfterLoad;

@@ -18,6 +18,8 @@ inline constexpr const char *Volume = "volume";
 inline constexpr const char *Mute = "mute";
 // The sound output in use: "null" while the file plays on without one.
 inline constexpr const char *CurrentAudioOutput = "current-ao";
+// Frames the picture's output let go because they came too late; read by the benchmark.
+inline constexpr const char *DroppedFrames = "vo-drop-frame-count";
 // Every track of the file, with the one chosen of each kind.
 inline constexpr const char *TrackList = "track-list";
 
@@ -27,10 +29,6 @@ inline constexpr const char *SubtitleTrack = "sid";
 inline constexpr const char *SubtitlesShown = "sub-visibility";
 // The sound languages a file's own choice prefers, in order.
 inline constexpr const char *AudioLanguages = "alang";
-
-// Set before the first load, and again when the picture's window is made anew.
-inline constexpr const char *Window = "wid";
-inline constexpr const char *VideoTrack = "vid";
 
 // Commands.
 inline constexpr const char *LoadFile = "loadfile";
@@ -55,5 +53,6 @@ enum class ObservedProperty : quint64 {
     Volume,
     Mute,
     AudioOutput,
+    DroppedFrames,
     TrackList,
 };

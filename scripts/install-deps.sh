@@ -11,29 +11,30 @@ set -euo pipefail
 # Building the program (qt6-tools-dev and qt6-l10n-tools compile the window's catalogs).
 build_packages=(
   build-essential cmake pkg-config git
-  qt6-base-dev qt6-base-dev-tools libxcb1-dev libmpv-dev
+  qt6-base-dev qt6-base-dev-tools libmpv-dev
   qt6-tools-dev qt6-l10n-tools libpulse-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libfftw3-dev
   librsvg2-bin
 )
-# Running it: the software OpenGL driver for machines without a graphics driver, a font
-# for the toolkit, a sound server client, and Qt's own catalogs for the standard dialogs'
-# buttons in the window's language.
+# Running it: the software OpenGL driver for machines without a graphics driver (and its
+# EGL for Wayland), the toolkit's Wayland platform, a font for the toolkit, a sound server
+# client, and Qt's own catalogs for the standard dialogs' buttons in the window's language.
 run_packages=(
-  libgl1-mesa-dri fonts-dejavu-core libpulse0 qt6-translations-l10n
+  libgl1-mesa-dri libegl-mesa0 qt6-wayland fonts-dejavu-core libpulse0 qt6-translations-l10n
 )
 # Making the Debian package: CPack's DEB generator asks dpkg-shlibdeps for the libraries,
 # and lintian checks the result as Debian would.
 package_packages=(
   dpkg-dev fakeroot file lintian
 )
-# The tests and the benchmark: media made on the spot, a private X server and sound server,
-# screenshots, the desktop's checks of the installed entry and metainfo, man to render the
-# manual page, and setpriv to open a file as an unprivileged user.
+# The tests and the benchmark: media made on the spot, a private X server, Wayland compositor
+# (Sway, headless, with grim for its screenshots) and sound server, screenshots, the
+# desktop's checks of the installed entry and metainfo, man to render the manual page, and
+# setpriv to open a file as an unprivileged user (and to run Sway as one).
 test_packages=(
   mpv ffmpeg espeak-ng sox
-  xvfb xauth x11-utils pulseaudio pulseaudio-utils
-  imagemagick dbus util-linux
+  xvfb xauth x11-utils sway grim pulseaudio pulseaudio-utils
+  imagemagick dbus util-linux time
   desktop-file-utils appstream man-db bsdextrautils
 )
 

@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sourced by the test and benchmark scripts: a private X server and a private PulseAudio
-# with a null sink, both ended when the calling script exits.
-#   start_test_session   sets DISPLAY, PULSE_SERVER, VOXTANDEM_SINK and the GL settings
+# Sourced by the test and benchmark scripts: a private X server, a private Wayland
+# compositor and a private PulseAudio with a null sink, all ended when the calling script
+# exits.
+#   start_test_session   sets DISPLAY, PULSE_SERVER, VOXTANDEM_SINK and the GL settings, and
+#                        VOXTANDEM_WAYLAND_DISPLAY and VOXTANDEM_SWAYSOCK for the tests that
+#                        run under Wayland (tests/support/session/on-wayland.sh)
 #
 # Nothing here may reach the user's own sound server: the private folders and the server's
 # address are set before anything is started, so even a session that fails half way has
@@ -42,6 +45,8 @@ start_test_session() {
   fi
   export DISPLAY=":$(head -n1 "$session_dir/display")"
 
+  start_wayland_compositor || return 1
+
   echo "==> Starting a private PulseAudio with a null sink"
   # No D-Bus for it: on the user's bus it would clash with the user's own server, and with
   # no bus named it would start one through the X server that outlives the run.
@@ -71,9 +76,51 @@ start_test_session() {
   export QT_QPA_PLATFORM=xcb
 }
 
+# Sway with its headless backend and the software renderer: no GPU, no input devices, no
+# seat. Sway refuses to run as root, so under root it runs as nobody, in a runtime folder of
+# its own; root's clients reach it by the socket's full path. It is not the clients' default
+# display: only what asks for VOXTANDEM_WAYLAND_DISPLAY goes there.
+start_wayland_compositor() {
+  echo "==> Starting a private Wayland compositor (Sway, headless)"
+  local dir="$session_dir/wayland"
+  mkdir -p "$dir/runtime"
+  cat >"$dir/config" <<'CONFIG'
+output HEADLESS-1 resolution 1920x1080 position 0 0
+default_border none
+default_floating_border none
+focus_on_window_activation focus
+CONFIG
+  local as_user=()
+  if [ "$(id -u)" = 0 ]; then
+    chmod 711 "$session_dir"
+    chmod 755 "$dir"
+    chown nobody: "$dir/runtime"
+    as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+  fi
+  chmod 700 "$dir/runtime"
+  env -i PATH="$PATH" HOME="$dir" XDG_RUNTIME_DIR="$dir/runtime" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    "${as_user[@]}" sway --config "$dir/config" >"$dir/sway.log" 2>&1 &
+  sway_pid=$!
+  local socket= ipc=
+  for _ in $(seq 100); do
+    kill -0 "$sway_pid" 2>/dev/null || break
+    socket=$(find "$dir/runtime" -maxdepth 1 -type s -name 'wayland-*' | head -n1)
+    ipc=$(find "$dir/runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n1)
+    [ -n "$socket" ] && [ -n "$ipc" ] && break
+    sleep 0.1
+  done
+  if [ -z "$socket" ] || [ -z "$ipc" ]; then
+    echo "The private Wayland compositor (Sway) did not start:" >&2
+    cat "$dir/sway.log" >&2
+    return 1
+  fi
+  export VOXTANDEM_WAYLAND_DISPLAY=$socket VOXTANDEM_SWAYSOCK=$ipc
+}
+
 stop_test_session() {
   local pid
-  for pid in ${pulse_pid:-} ${xvfb_pid:-}; do
+  for pid in ${pulse_pid:-} ${sway_pid:-} ${xvfb_pid:-}; do
     kill "$pid" 2>/dev/null || continue
     for _ in $(seq 50); do
       kill -0 "$pid" 2>/dev/null || break
@@ -82,6 +129,7 @@ stop_test_session() {
     kill -9 "$pid" 2>/dev/null || true
   done
   pulse_pid=
+  sway_pid=
   xvfb_pid=
   [ -n "${session_dir:-}" ] && rm -rf "$session_dir"
   session_dir=

@@ -7,7 +7,8 @@
 # every second through the whole film sped up 32 times (three passes; two on the sanitizer
 # build: the translation's read cache fills over the first two), then placements at rising
 # rates.
-# Prints the reliability figures as the README's table; exits non-zero when a run failed.
+# Prints the reliability figures as docs/benchmarks.md has them; exits non-zero when a run
+# failed.
 # About 25 minutes. Generated media are kept in BUILD_DIR/soak-media.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

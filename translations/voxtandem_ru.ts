@@ -119,6 +119,11 @@
         <extracomment>%1 is the file, %2 what FFmpeg said, in English.</extracomment>
         <translation>Не удалось прочитать звук: %1: %2</translation>
     </message>
+    <message>
+        <source>The translation covers %1–%2 of the film; outside that the film plays without it.</source>
+        <extracomment>%1 and %2 are film times, H:MM:SS.</extracomment>
+        <translation>Перевод охватывает %1–%2 фильма; в остальное время фильм идёт без него.</translation>
+    </message>
 </context>
 <context>
     <name>Form1</name>
@@ -282,6 +287,14 @@
     <message>
         <source>Subtitles (*.srt *.ass *.ssa *.vtt *.sub);;All files (*)</source>
         <translation>Субтитры (*.srt *.ass *.ssa *.vtt *.sub);;Все файлы (*)</translation>
+    </message>
+</context>
+<context>
+    <name>OffsetMapStrip</name>
+    <message>
+        <source>The translation begins at %1 and ends at %2 of the film.</source>
+        <extracomment>%1 and %2 are film times, H:MM:SS.</extracomment>
+        <translation>Перевод начинается на %1 и кончается на %2 фильма.</translation>
     </message>
 </context>
 <context>

@@ -7,7 +7,6 @@
 #include "tests/app/ScriptedFileDialog.h"
 #include "tests/support/dbus/PrivateSessionBus.h"
 #include "tests/support/dbus/StandInScreenSaver.h"
-#include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 
 #include <QAction>
@@ -107,7 +106,6 @@ private slots:
         desktop.reset();
         program.reset();
         bus.reset();
-        keepGlDriverLoaded();
     }
 
     // Held from Play to Pause, Stop, the end of the film and the window's close; one

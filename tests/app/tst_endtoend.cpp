@@ -4,7 +4,6 @@
 #include "player/MediaPlayerControl.h"
 #include "player/MediaPlayerFactory.h"
 #include "tests/app/ScriptedFileDialog.h"
-#include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
 #include "tests/support/soundtrack/SoundtrackMaker.h"
@@ -60,7 +59,6 @@ private slots:
     }
 
     void cleanup() { form.reset(); }
-    void cleanupTestCase() { keepGlDriverLoaded(); }
 
     // Remember an offset of about +3 s, then Synchronization puts the translation back at
     // the film's position plus that offset after it has been moved away.

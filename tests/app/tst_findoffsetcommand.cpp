@@ -48,6 +48,14 @@ private slots:
         cutTranslation =
             maker.translation(edited, "cut-translation", SoundtrackMaker::Format::Mp3Cbr, 2.0, 1.0);
         QVERIFY2(!cutTranslation.isEmpty(), qPrintable(maker.lastError()));
+
+        // A translation that ends early: the first 40 s of the 80 s film.
+        const QString firstPart =
+            maker.edited("c-first", {{maker.wavPath("c", "voiceover"), 0.0, 40.0}});
+        QVERIFY2(!firstPart.isEmpty(), qPrintable(maker.lastError()));
+        partTranslation =
+            maker.translation(firstPart, "part", SoundtrackMaker::Format::Mp3Cbr, 2.0, 1.0);
+        QVERIFY2(!partTranslation.isEmpty(), qPrintable(maker.lastError()));
     }
 
     void printsResultAndExitCode_data()
@@ -65,6 +73,11 @@ private slots:
         QTest::newRow("another cut: a line per segment")
             << QStringList{"--find-offset", "CUT_FILM", "CUT_TRANSLATION"} << 0
             << QStringLiteral("^offset %1 s, speed %1, confidence %1, 2 segments%2%2$")
+                   .arg(number, segment);
+        QTest::newRow("ends early: which part of the film it covers")
+            << QStringList{"--find-offset", "CUT_FILM", "PART"} << 0
+            << QStringLiteral("^offset %1 s, speed %1, confidence %1, 1 segment, the translation "
+                              "covers 0:00:00-0:00:4[01] of the film%2$")
                    .arg(number, segment);
         QTest::newRow("no match") << QStringList{"--find-offset", "FILM", "OTHER"} << 1
                                   << QStringLiteral("^no match$");
@@ -108,6 +121,33 @@ private slots:
         QVERIFY(std::abs(only.value("film_end").toDouble() - 30.0) < 0.5);
         QCOMPARE(only.value("offset").toDouble(), object.value("offset").toDouble());
         QCOMPARE(only.value("speed").toDouble(), 1.0);
+        // To the microsecond, finer than the finder's own accuracy.
+        const QString micro = QStringLiteral("-?[0-9]+\\.[0-9]{6}");
+        QVERIFY2(QRegularExpression(QStringLiteral("\"offset\": %1, \"speed\": [0-9]\\.[0-9]{10}, "
+                                                   ".*\"covers_from\": %1, \"covers_to\": %1, "
+                                                   ".*\"film_end\": %1, \"offset\": %1, ")
+                                        .arg(micro))
+                     .match(printed)
+                     .hasMatch(),
+                 qPrintable(printed));
+        QCOMPARE(object.value("covers_from").toDouble(), 0.0);
+        QVERIFY(object.value("covers_to").toDouble() > only.value("film_end").toDouble() - 0.5);
+    }
+
+    // The first 40 s of an 80 s film: found on one line with the map's ends open, and the
+    // film time it covers said.
+    void aTranslationThatEndsEarly()
+    {
+        const CommandRun run = voxtandem({"--find-offset", "CUT_FILM", "PART", "--json"});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject object = json(run.out.trimmed());
+        QVERIFY2(std::abs(object.value("offset").toDouble() - 2.0) < 0.05, qPrintable(run.out));
+        QCOMPARE(object.value("covers_from").toDouble(), 0.0);
+        QVERIFY2(std::abs(object.value("covers_to").toDouble() - 40.0) < 0.5, qPrintable(run.out));
+        const QJsonArray segments = object.value("segments").toArray();
+        QCOMPARE(segments.size(), 1);
+        QCOMPARE(segments[0].toObject().value("film_start").toDouble(), 0.0);
+        QVERIFY(std::abs(segments[0].toObject().value("film_end").toDouble() - 80.0) < 0.5);
     }
 
     // Film seconds 25-40 are missing from the translation: two segments, the second's offset
@@ -172,6 +212,7 @@ private:
         arguments.replaceInStrings(QRegularExpression("^OTHER$"), other);
         arguments.replaceInStrings(QRegularExpression("^CUT_FILM$"), cutFilm);
         arguments.replaceInStrings(QRegularExpression("^CUT_TRANSLATION$"), cutTranslation);
+        arguments.replaceInStrings(QRegularExpression("^PART$"), partTranslation);
         arguments.replaceInStrings(QRegularExpression("^SILENT$"), silent);
         arguments.replaceInStrings(QRegularExpression("^MISSING$"), media.missingPath());
         return runWithoutDisplay(QStringLiteral(VOXTANDEM_BINARY), arguments, 60000);
@@ -184,6 +225,7 @@ private:
     QString other;
     QString cutFilm;
     QString cutTranslation;
+    QString partTranslation;
 };
 
 QTEST_GUILESS_MAIN(FindOffsetCommandTest)

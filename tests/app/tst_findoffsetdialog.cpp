@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/FindOffsetDialog.h"
 #include "app/Form1.h"
+#include "app/OffsetMapStrip.h"
 #include "app/PositionText.h"
 #include "recent/RecentPairsStore.h"
 #include "tests/app/ScriptedFileDialog.h"
@@ -62,6 +64,13 @@ private slots:
                  qPrintable(maker.lastError()));
         cutPath = maker.translation(cutWav, "cut", SoundtrackMaker::Format::Mp3Cbr, 3.0, 1.0);
         QVERIFY2(!cutFilmPath.isEmpty() && !cutPath.isEmpty(), qPrintable(maker.lastError()));
+
+        // A dub of the same film's first 45 s only, starting 3 s later.
+        const QString partWav = folder.filePath(QStringLiteral("c-dub-part.wav"));
+        QVERIFY2(maker.ffmpeg({"-i", maker.wavPath("c", "dub"), "-af", "atrim=0:45", partWav}),
+                 qPrintable(maker.lastError()));
+        partPath = maker.translation(partWav, "part", SoundtrackMaker::Format::Mp3Cbr, 3.0, 1.0);
+        QVERIFY2(!partPath.isEmpty(), qPrintable(maker.lastError()));
     }
 
     void init()
@@ -224,6 +233,39 @@ private slots:
         QCOMPARE(recent->pairs().value(0).map, map);
     }
 
+    // A dub that ends halfway through the film: found, the film time it covers said in words
+    // and shown on the strip, where the film past its end is left plain; "Use it" takes the
+    // one offset as for a whole dub.
+    void aTranslationThatEndsEarlyIsShownWhereItEnds()
+    {
+        open(cutFilmPath, partPath);
+        FindOffsetDialog *found = startFinding();
+        QVERIFY(waitForResult(found));
+        const finder::FindResult result = found->result();
+        QVERIFY(result.found());
+        QVERIFY2(std::abs(result.offset - 3.0) < 0.05, qPrintable(QString::number(result.offset)));
+        QVERIFY(result.map.isSingle());
+        const QString message = found->findChild<QLabel *>("findMessage")->text();
+        QVERIFY2(message.contains(QStringLiteral("The translation covers 0:00:00–0:00:45 of the "
+                                                 "film")),
+                 qPrintable(message));
+
+        auto *strip = found->findChild<OffsetMapStrip *>("offsetMapStrip");
+        QVERIFY(strip);
+        QTRY_VERIFY(strip->isVisible());
+        const QImage picture = strip->grab().toImage();
+        auto colourAt = [&](double film) {
+            const QRectF span = strip->filmSpan(film, film);
+            return picture.pixelColor(qRound(span.left()), qRound(span.center().y()));
+        };
+        QCOMPARE(colourAt(70.0), strip->palette().color(QPalette::Window));
+        QVERIFY(colourAt(20.0) != strip->palette().color(QPalette::Window));
+
+        QTest::mouseClick(found->findChild<QPushButton *>("btnUseIt"), Qt::LeftButton);
+        QTRY_VERIFY(!form->findOffsetDialog());
+        QCOMPARE(form->playbackState().offsetMap, result.map);
+    }
+
     void cancelChangesNothing_data()
     {
         QTest::addColumn<bool>("waitForResult");
@@ -313,6 +355,7 @@ private:
     QString palPath;
     QString cutFilmPath;
     QString cutPath;
+    QString partPath;
     double palSpeed = 1.0;
     QStringList log;
     FakePlayer *movie = nullptr;

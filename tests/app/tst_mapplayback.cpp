@@ -4,7 +4,6 @@
 #include "player/MediaPlayerFactory.h"
 #include "recent/RecentPairsStore.h"
 #include "tests/app/ScriptedFileDialog.h"
-#include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
 #include "tests/support/wait/RunEventLoop.h"
@@ -64,7 +63,6 @@ private slots:
     }
 
     void cleanup() { form.reset(); }
-    void cleanupTestCase() { keepGlDriverLoaded(); }
 
     // The Recent entry brings the map back whole with ON; played from the start the
     // translation jumps over its logo the moment the film reaches it, falls silent through

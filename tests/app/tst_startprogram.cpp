@@ -6,10 +6,15 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 #include <csignal>
+#include <functional>
 
 namespace {
 const QString busName = QStringLiteral("org.mpris.MediaPlayer2.voxtandem");
@@ -17,9 +22,9 @@ const QString mprisPath = QStringLiteral("/org/mpris/MediaPlayer2");
 } // namespace
 
 // The real program started as a launcher or a terminal starts it, on a private session bus
-// in a real X server: the files on its command line are open once the window is up, and
-// the window names its desktop entry. What the window shows is read through its media
-// controls (MPRIS), as the desktop reads it.
+// in a real X server, and in a Wayland compositor (see CMakeLists.txt): the files on its command
+// line are open once the window is up, and the window names its desktop entry. What the window
+// shows is read through its media controls (MPRIS), as the desktop reads it.
 class StartProgramTest : public QObject {
     Q_OBJECT
 private slots:
@@ -67,6 +72,23 @@ private slots:
         const QVariantMap metadata = property(QStringLiteral("Metadata")).toMap();
         QCOMPARE(metadata.value(QStringLiteral("xesam:url")).toString(),
                  QUrl::fromLocalFile(film).toString());
+    }
+
+    // The window is the desktop's own client, named for the desktop entry a launcher or a
+    // task bar matches it with: under Wayland by its app id, not a window through XWayland
+    // (the run under the test session's Sway, see CMakeLists.txt), under X11 by its class.
+    void theWindowIsNamedForItsDesktopEntry()
+    {
+        start({film});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !property(QStringLiteral("DesktopEntry"), QStringLiteral("org.mpris.MediaPlayer2"))
+                 .isNull(),
+            20000);
+        if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+            QTRY_COMPARE_WITH_TIMEOUT(waylandWindowOfProgram(),
+                                      QStringLiteral("xdg_shell " VOXTANDEM_APP_ID), 10000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(x11ClassOfProgram(), QStringLiteral("voxtandem"), 10000);
     }
 
     // A film alone: the window opens with it, and Play waits for a translation.
@@ -147,6 +169,58 @@ private:
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QStringLiteral(VOXTANDEM_BINARY), arguments);
         QVERIFY(program.waitForStarted());
+    }
+
+    static QString output(const QString &tool, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(tool, arguments);
+        if (!process.waitForFinished(10000) || process.exitCode() != 0)
+            return QStringLiteral("%1 failed: %2").arg(tool, process.errorString());
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    // "shell app-id" of the program's window as the compositor knows it.
+    QString waylandWindowOfProgram()
+    {
+        const QString tree =
+            output(QStringLiteral("swaymsg"),
+                   {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
+        std::function<QString(const QJsonObject &)> find = [&](const QJsonObject &node) {
+            if (node.value(QStringLiteral("pid")).toInteger() == program.processId())
+                return node.value(QStringLiteral("shell")).toString() + QLatin1Char(' ') +
+                       node.value(QStringLiteral("app_id")).toString();
+            for (const char *children : {"nodes", "floating_nodes"})
+                for (const QJsonValue &child : node.value(QLatin1String(children)).toArray())
+                    if (const QString found = find(child.toObject()); !found.isEmpty())
+                        return found;
+            return QString();
+        };
+        return find(QJsonDocument::fromJson(tree.toUtf8()).object());
+    }
+
+    // The class of the program's top-level window on the X server.
+    QString x11ClassOfProgram()
+    {
+        static const QRegularExpression windowId(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
+        static const QRegularExpression pidAndClass(
+            QStringLiteral("_NET_WM_PID\\(CARDINAL\\) = (\\d+)\\s+WM_CLASS\\(STRING\\) = "
+                           "\"[^\"]*\", \"([^\"]*)\""));
+        const QStringList windows = output(QStringLiteral("xwininfo"),
+                                           {QStringLiteral("-root"), QStringLiteral("-children")})
+                                        .split(QLatin1Char('\n'));
+        for (const QString &line : windows) {
+            const QRegularExpressionMatch id = windowId.match(line);
+            if (!id.hasMatch())
+                continue;
+            const QRegularExpressionMatch found = pidAndClass.match(
+                output(QStringLiteral("xprop"),
+                       {QStringLiteral("-id"), id.captured(1), QStringLiteral("_NET_WM_PID"),
+                        QStringLiteral("WM_CLASS")}));
+            if (found.hasMatch() && found.captured(1).toLongLong() == program.processId())
+                return found.captured(2);
+        }
+        return {};
     }
 
     QVariant property(const QString &name,

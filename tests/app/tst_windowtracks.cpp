@@ -4,7 +4,6 @@
 #include "player/MediaPlayerControl.h"
 #include "player/MediaPlayerFactory.h"
 #include "tests/app/ScriptedFileDialog.h"
-#include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
 
@@ -51,7 +50,6 @@ private slots:
             movie->tracks().sound.size() == 3 && translation->tracks().sound.size() == 3, 10000);
     }
     void cleanup() { form.reset(); }
-    void cleanupTestCase() { keepGlDriverLoaded(); }
 
     // Either player's core stands a moment while a new sound track starts; the pair is
     // put back at the offset it had. Readings on a machine as busy as the tests' scatter by

@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -162,12 +163,103 @@ private slots:
         QVERIFY(std::abs(result.offset - longest->offset) < 0.002);
     }
 
+    // A translation that holds only part of the film: it ends early, starts late, is a
+    // stretch from the middle or a sample, with or without a cut inside. Its segments say
+    // where each part of the film is heard, as above; film time outside them before the first
+    // and after the last is simply not in the translation. Default options: the first pass's
+    // minute of film lies near the film's end, where most of these have no sound.
+    void findsWhatAPartHolds_data()
+    {
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<Segments>("segments");
+        const double pal = 24.0 / 25.0;
+        QTest::newRow("the first third") << 1.0 << Segments{{0, 100, 0.0}};
+        QTest::newRow("PAL, the first two thirds") << pal << Segments{{0, 200, 3.0}};
+        QTest::newRow("the end missing, a scene missing")
+            << 1.0 << Segments{{0, 60, 2.0}, {75, 180, 2.0 - 15.0}};
+        QTest::newRow("the beginning missing") << 1.0 << Segments{{60, 300, -60.0}};
+        QTest::newRow("a stretch from the middle") << 1.0 << Segments{{70, 230, -70.0}};
+        QTest::newRow("PAL, a stretch with material put in")
+            << pal << Segments{{50, 120, -50.0 * pal}, {120, 220, -50.0 * pal + 6.0}};
+        QTest::newRow("a sample of 90 s") << 1.0 << Segments{{150, 240, -150.0}};
+    }
+    void findsWhatAPartHolds()
+    {
+        QFETCH(double, speed);
+        QFETCH(Segments, segments);
+        const double filmSeconds = 300.0;
+        const BurstSound soundtrack(21, filmSeconds + 30.0);
+        const BurstSound voice(22, filmSeconds + 60.0, 12.0);
+        const BurstSound logo(23, filmSeconds + 60.0);
+        FunctionSource film([&](double t) { return soundtrack(t); }, filmSeconds);
+        FunctionSource translation(
+            [&](double t) {
+                for (const OffsetSegment &s : segments) {
+                    const double at = (t - s.offset) / speed;
+                    if (at >= s.filmStart && at < s.filmEnd)
+                        return 0.3 * soundtrack(at) + voice(t);
+                }
+                return logo(t) + voice(t);
+            },
+            speed * segments.back().filmEnd + segments.back().offset);
+
+        const finder::FindResult result = finder::findOffset(film, translation);
+        QVERIFY(result.found());
+        const Segments &found = result.map.segments();
+        QString text;
+        for (const OffsetSegment &s : found)
+            text += QStringLiteral("[%1, %2) %3; ").arg(s.filmStart).arg(s.filmEnd).arg(s.offset);
+        QVERIFY2(found.size() == segments.size(), qPrintable(text));
+        QVERIFY2(std::abs(result.speed / speed - 1.0) < 1e-4, qPrintable(text));
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            QVERIFY2(std::abs(found[i].offset - segments[i].offset) < 0.002, qPrintable(text));
+            if (i > 0)
+                QVERIFY2(std::abs(found[i].filmStart - segments[i].filmStart) < 0.25,
+                         qPrintable(text));
+            if (i + 1 < found.size())
+                QVERIFY2(std::abs(found[i].filmEnd - segments[i].filmEnd) < 0.25, qPrintable(text));
+        }
+        // The film time outside the translation is neither a cut nor a gap: the map's ends
+        // stay open, so playback simply runs out of translation.
+        QCOMPARE(found.front().filmStart, 0.0);
+        QCOMPARE(found.back().filmEnd, filmSeconds);
+        QVERIFY2(std::abs(result.coversFrom - segments.front().filmStart) < 0.01,
+                 qPrintable(QString::number(result.coversFrom)));
+        QVERIFY2(std::abs(result.coversTo - segments.back().filmEnd) < 0.01,
+                 qPrintable(QString::number(result.coversTo)));
+        QVERIFY(result.confidence > 0.7);
+    }
+
+    // Nothing of the film in the translation, however long either is.
+    void unrelatedSoundIsNoMatch_data()
+    {
+        QTest::addColumn<double>("filmSeconds");
+        QTest::addColumn<double>("translationSeconds");
+        QTest::addColumn<bool>("noise");
+        QTest::newRow("another film") << 90.0 << 95.0 << false;
+        QTest::newRow("a sample of another film") << 300.0 << 90.0 << false;
+        QTest::newRow("a minute of noise") << 300.0 << 60.0 << true;
+    }
     void unrelatedSoundIsNoMatch()
     {
-        const BurstSound one(3, 100.0);
-        const BurstSound other(4, 100.0);
-        FunctionSource film([&](double t) { return one(t); }, 90.0);
-        FunctionSource translation([&](double t) { return other(t); }, 95.0);
+        QFETCH(double, filmSeconds);
+        QFETCH(double, translationSeconds);
+        QFETCH(bool, noise);
+        const BurstSound one(3, filmSeconds + 10.0);
+        const BurstSound other(4, translationSeconds + 10.0);
+        FunctionSource film([&](double t) { return one(t); }, filmSeconds);
+        FunctionSource translation(
+            [&](double t) {
+                if (!noise)
+                    return other(t);
+                // White noise as a function of time: the same sample wherever it is read from.
+                auto n = static_cast<std::uint32_t>(std::lround(t * finder::kAnalysisRate));
+                n = (n ^ (n >> 16)) * 0x7feb352du;
+                n = (n ^ (n >> 15)) * 0x846ca68bu;
+                n ^= n >> 16;
+                return 0.2 * (static_cast<double>(n >> 8) / (1u << 24) - 0.5);
+            },
+            translationSeconds);
         finder::FindOptions options;
         options.maxOffset = 20.0;
         options.searchSeconds = 30.0;

@@ -48,6 +48,18 @@ private slots:
         QTest::newRow("voice-over, MP3 VBR, PAL speed-up")
             << "voiceover" << int(F::Mp3Vbr) << 2.0 << 24.0 / 25.0;
         QTest::newRow("dub, WAV, PAL slow-down") << "dub" << int(F::Wav) << -1.5 << 25.0 / 23.976;
+        // Raw streams, whose demuxer makes up time stamps that at 44.1 kHz run slow.
+        QTest::newRow("voice-over, raw AC3 at 44.1 kHz, PAL speed-up")
+            << "voiceover" << int(F::Ac3At44100) << 2.5 << 24.0 / 25.0;
+        QTest::newRow("dub, raw AC3 at 48 kHz, PAL speed-up")
+            << "dub" << int(F::Ac3At48000) << -2.0 << 24.0 / 25.0;
+        QTest::newRow("voice-over, raw DTS at 44.1 kHz")
+            << "voiceover" << int(F::DtsAt44100) << 1.0 << 1.0;
+        QTest::newRow("dub, raw DTS at 48 kHz, PAL slow-down")
+            << "dub" << int(F::DtsAt48000) << 3.0 << 25.0 / 23.976;
+        QTest::newRow("voice-over, raw AAC at 44.1 kHz, PAL speed-up")
+            << "voiceover" << int(F::AacAt44100) << -1.0 << 24.0 / 25.0;
+        QTest::newRow("dub, raw AAC at 48 kHz") << "dub" << int(F::AacAt48000) << 4.0 << 1.0;
     }
     void findsTheTranslation()
     {
@@ -81,14 +93,17 @@ private slots:
     }
 
     // A whole track read straight through is the same sound, at the same times, as reads
-    // that seek: the film's AAC and an MP3 that starts with silence put in front. Its length
-    // is the sound's; a container's may be a picture's longer.
+    // that seek: the film's AAC, an MP3 that starts with silence put in front, and a raw AC3
+    // at 44.1 kHz, whose made-up time stamps run slow. Its length is the sound's; a
+    // container's may be a picture's longer.
     void readingThroughMatchesSeeking()
     {
         const QString mp3 = maker->translation(maker->wavPath("a", "voiceover"), "through",
                                                SoundtrackMaker::Format::Mp3Cbr, 1.25, 1.0);
-        QVERIFY2(!mp3.isEmpty(), qPrintable(maker->lastError()));
-        for (const QString &path : {filmPath, mp3}) {
+        const QString ac3 = maker->translation(maker->wavPath("a", "voiceover"), "through",
+                                               SoundtrackMaker::Format::Ac3At44100, 0.0, 1.0);
+        QVERIFY2(!mp3.isEmpty() && !ac3.isEmpty(), qPrintable(maker->lastError()));
+        for (const QString &path : {filmPath, mp3, ac3}) {
             finder::FfmpegAudioSource source(path.toStdString());
             std::vector<float> whole;
             source.readThrough([&](const float *samples, std::size_t count) {
@@ -101,7 +116,7 @@ private slots:
             // A seeking read takes its time from the first frame's time stamp, in
             // milliseconds in Matroska, and its resampler starts at another phase: the same
             // within a millisecond, then, and a little apart in the highest notes.
-            for (const double at : {0.0, 3.0, 20.0}) {
+            for (const double at : {0.0, 3.0, 20.0, 40.0}) {
                 const auto from = static_cast<long>(at * finder::kAnalysisRate);
                 const std::vector<float> sought = source.read(at, 2 * finder::kAnalysisRate);
                 auto misfit = [&](long lag) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/MediaPlayerFactory.h"
-#include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
+#include "tests/support/screen/ScreenShot.h"
 #include "tests/support/session/Requirement.h"
 #include "tests/support/wait/RunEventLoop.h"
 
@@ -80,12 +80,14 @@ QWidget *pictureOf(MediaPlayerControl *player)
 // True when what the screen shows where the widget is has something other than black.
 bool showsSomething(QWidget *widget)
 {
-    if (!widget || !widget->isVisible() || !widget->screen())
+    if (!widget)
         return false;
-    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    const QImage frame = widget->screen()
-                             ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
-                             .toImage();
+    const ScreenShot::Result shot = ScreenShot::of(*widget);
+    if (shot.image.isNull()) {
+        qWarning("No screenshot: %s", qPrintable(shot.error));
+        return false;
+    }
+    const QImage &frame = shot.image;
     for (int y = 0; y < frame.height(); y += 8)
         for (int x = 0; x < frame.width(); x += 8)
             if (qGray(frame.pixel(x, y)) > 40)
@@ -93,7 +95,7 @@ bool showsSomething(QWidget *widget)
     return false;
 }
 
-// The core draws the picture into a window of its own: only the screen shows it.
+// The picture is drawn into a window of its own: only the screen shows it.
 bool showsPicture(MediaPlayerControl *player)
 {
     return showsSomething(pictureOf(player));
@@ -106,7 +108,6 @@ class MpvPlayerTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase() { keepGlDriverLoaded(); }
 
     void opensPausedAtStart_data();
     void opensPausedAtStart();

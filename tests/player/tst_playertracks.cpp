@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/TrackRules.h"
 #include "player/MediaPlayerFactory.h"
-#include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
 
@@ -77,7 +76,6 @@ private slots:
             file.write("1\n00:00:01,000 --> 00:00:04,000\nПривет\n\n");
         }
     }
-    void cleanupTestCase() { keepGlDriverLoaded(); }
 
     void filmChoosesFromTheMenuAndByKeys()
     {

@@ -3,7 +3,6 @@
 #include "tests/reliability/FileOpenWatch.h"
 #include "tests/reliability/PlayerProbe.h"
 #include "tests/reliability/ProgramWindow.h"
-#include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
 
@@ -150,7 +149,6 @@ private slots:
         m_window.reset();
         qInfo("%d inputs tried in %d players, longest display gap %lld ms", m_tried, 2 * m_tried,
               m_longestGap);
-        keepGlDriverLoaded();
     }
 
     void openBadFile_data()

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/reliability/PlayerProbe.h"
 #include "tests/reliability/ProgramWindow.h"
-#include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
 
@@ -61,7 +60,6 @@ private slots:
         QVERIFY2(!m_film.isEmpty() && !m_voice.isEmpty() && !m_short.isEmpty(),
                  qPrintable(m_media.lastError()));
     }
-    void cleanupTestCase() { keepGlDriverLoaded(); }
 
     void fileGoneWhilePlaying_data()
     {

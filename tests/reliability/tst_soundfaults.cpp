@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/MediaPlayerFactory.h"
 #include "tests/reliability/PlayerProbe.h"
-#include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
 #include "tests/support/session/SoundServer.h"
@@ -72,7 +71,6 @@ private slots:
         QVERIFY2(!m_film.isEmpty() && !m_voice.isEmpty(), qPrintable(m_media.lastError()));
     }
     void init() { QVERIFY2(m_server->start(), qPrintable(m_server->lastError())); }
-    void cleanupTestCase() { keepGlDriverLoaded(); }
 
     // Killed while both play, several times over (it took the program down in most runs
     // when the core probed every output it knew once the server was gone).

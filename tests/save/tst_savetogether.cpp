@@ -539,6 +539,67 @@ private slots:
         QCOMPARE(DecodedSound::packetHashes(path("flac.mkv"), 0), packets);
     }
 
+    // A translation there for only part of the film, 4 s of steady tone heard from film
+    // second 3 (or, starting sooner, from the film's start): the saved translation track has
+    // it there and is silent before and after, not cut short, repeated or refused. Copied as
+    // it is, the track simply ends with the translation; encoded, it runs on silent to the
+    // film's end.
+    void aPartialTranslationIsSilentWhereItIsNot_data()
+    {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<int>("codec");
+        QTest::newRow("begins late, ends early, copied") << -3.0 << int(save::AudioCodec::Opus);
+        QTest::newRow("ends early, AAC") << 1.0 << int(save::AudioCodec::Aac);
+    }
+    void aPartialTranslationIsSilentWhereItIsNot()
+    {
+        QFETCH(double, offset);
+        QFETCH(int, codec);
+        std::vector<float> tone(4 * 44100);
+        for (std::size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.3f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 *
+                                                         static_cast<double>(i) / 44100.0));
+        QVERIFY(writeWav(path("part.wav"), tone, 44100));
+        save::SaveRequest request;
+        request.film = media::MediaSource(path("film.mkv").toStdString());
+        request.translation = media::MediaSource(path("part.wav").toStdString());
+        request.output =
+            path(QStringLiteral("part-%1.mkv").arg(QTest::currentDataTag())).toStdString();
+        request.map = OffsetMap(offset);
+        request.codec = static_cast<save::AudioCodec>(codec);
+        const save::SaveResult result = save::saveTogether(request);
+        QVERIFY2(result.done(), result.error.c_str());
+
+        const QString output = QString::fromStdString(request.output);
+        const DecodedSound::Sound alone = DecodedSound::decode(output, 1);
+        QVERIFY(!alone.samples.empty());
+        const double origin = DecodedSound::startSeconds(output);
+        const double from = std::max(0.0, -offset);
+        const double to = 4.0 - offset;
+        // The loudest sample in film seconds [a, b) of the saved translation.
+        auto peak = [&](double a, double b) {
+            float most = 0.0f;
+            for (std::size_t i = 0; i < alone.samples.size(); ++i) {
+                const double t = alone.start - origin + static_cast<double>(i) / alone.rate;
+                if (t >= a && t < b)
+                    most = std::max(most, std::fabs(alone.samples[i]));
+            }
+            return most;
+        };
+        const double edge = 0.1;
+        if (from > 0.0)
+            QVERIFY2(peak(0.0, from - edge) < 1e-3, qPrintable(QString::number(peak(0, from))));
+        QVERIFY2(peak(from + edge, to - edge) > 0.2, qPrintable(QString::number(peak(from, to))));
+        QVERIFY2(peak(to + edge, kFilmSeconds) < 1e-3,
+                 qPrintable(QString::number(peak(to + edge, kFilmSeconds))));
+        const double last =
+            alone.start - origin + static_cast<double>(alone.samples.size()) / alone.rate;
+        if (result.translationCopied)
+            QVERIFY2(std::abs(last - to) < 0.1, qPrintable(QString::number(last)));
+        else
+            QVERIFY2(last > kFilmSeconds - 0.5, qPrintable(QString::number(last)));
+    }
+
     void theMixDoesNotClip()
     {
         // Both sounds at full level where they meet.

@@ -10,7 +10,6 @@
 #include "player/PlayerControlsBar.h"
 #include "tests/app/ScriptedFileDialog.h"
 #include "tests/support/fake/FakePlayer.h"
-#include "tests/support/gl/KeepGlDriverLoaded.h"
 #include "tests/support/media/TestMedia.h"
 #include "tests/support/session/Requirement.h"
 #include "translations/UiLanguage.h"
@@ -393,8 +392,9 @@ private slots:
     {
         QTemporaryDir folder;
         save::SaveRequest pair;
-        pair.film.path = folder.filePath(QStringLiteral("film.mpg")).toStdString();
-        pair.translation.path = folder.filePath(QStringLiteral("translation.mp3")).toStdString();
+        pair.film = media::MediaSource(folder.filePath(QStringLiteral("film.mpg")).toStdString());
+        pair.translation =
+            media::MediaSource(folder.filePath(QStringLiteral("translation.mp3")).toStdString());
         pair.output = folder.filePath(QStringLiteral("film with translation.mkv")).toStdString();
         SaveTogetherDialog dialog(pair, kTracks);
         dialog.show();
@@ -448,8 +448,8 @@ private slots:
                 QVERIFY(QDir().mkdir(where, QFile::ReadOwner | QFile::ExeOwner));
         }
         save::SaveRequest pair;
-        pair.film.path = film.toStdString();
-        pair.translation.path = translation.toStdString();
+        pair.film = media::MediaSource(film.toStdString());
+        pair.translation = media::MediaSource(translation.toStdString());
         pair.output = (where + QStringLiteral("/film with translation.mkv")).toStdString();
         SaveTogetherDialog dialog(pair);
         dialog.show();
@@ -529,7 +529,6 @@ private slots:
         QVERIFY2(clippedInPlayer.isEmpty(), qPrintable(clippedInPlayer.join(u'\n')));
     }
 
-    void cleanupTestCase() { keepGlDriverLoaded(); }
 
 private:
     std::unique_ptr<Form1> makeWindow()

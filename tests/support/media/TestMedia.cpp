@@ -215,6 +215,47 @@ QString TestMedia::make(Kind kind, double seconds, const QString &path)
     return path;
 }
 
+QString TestMedia::createPicture(Picture picture, QSize size, double seconds)
+{
+    const QString name = QStringLiteral("picture-%1-%2x%3-%4.mkv")
+                             .arg(static_cast<int>(picture))
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(qRound(seconds * 1000));
+    if (const auto made = m_made.constFind(name); made != m_made.cend())
+        return *made;
+    m_lastError.clear();
+    if (!m_dir.isValid()) {
+        m_lastError = QStringLiteral("no temporary folder");
+        return {};
+    }
+    const QString drawing =
+        picture == Picture::Quadrants
+            ? QStringLiteral("format=gbrp,geq="
+                             "r='if(lt(Y,H/2),if(lt(X,W/2),255,0),if(lt(X,W/2),0,255))':"
+                             "g='if(lt(Y,H/2),if(lt(X,W/2),0,255),if(lt(X,W/2),0,255))':"
+                             "b='if(lt(Y,H/2),0,255)'")
+            : QStringLiteral("format=gray,geq=lum='255*mod(X+Y,2)'");
+    const QString path = m_dir.filePath(name);
+    const QStringList arguments{"-f",
+                                "lavfi",
+                                "-i",
+                                QStringLiteral("nullsrc=size=%1x%2:rate=5:duration=%3,%4")
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(seconds)
+                                    .arg(drawing),
+                                "-c:v",
+                                "ffv1",
+                                "-pix_fmt",
+                                "yuv444p",
+                                path};
+    if (!runFfmpeg(arguments))
+        return {};
+    m_made.insert(name, path);
+    return path;
+}
+
 bool TestMedia::runFfmpeg(const QStringList &arguments)
 {
     QProcess ffmpeg;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -41,6 +42,14 @@ public:
     // The path of a file of that kind lasting about `seconds`; made once per kind and
     // length and reused after that. Empty when ffmpeg failed.
     QString create(Kind kind, double seconds = 4.0);
+
+    // Still pictures to find again on the screen, kept exact (lossless, full chroma, no sound).
+    enum class Picture {
+        Quadrants, // red top left, green top right, blue bottom left, white bottom right
+        Checker,   // black and white pixels in turn, as fine as the picture can hold
+    };
+    // A film of that picture and size lasting about `seconds`; empty when ffmpeg failed.
+    QString createPicture(Picture picture, QSize size, double seconds = 4.0);
 
     // A path inside the temporary folder where no file exists.
     QString missingPath() const;

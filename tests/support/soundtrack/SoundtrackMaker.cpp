@@ -169,6 +169,15 @@ QString SoundtrackMaker::suffix(Format format)
         return QStringLiteral("mp3");
     case Format::Mp2:
         return QStringLiteral("mp2");
+    case Format::Ac3At44100:
+    case Format::Ac3At48000:
+        return QStringLiteral("ac3");
+    case Format::DtsAt44100:
+    case Format::DtsAt48000:
+        return QStringLiteral("dts");
+    case Format::AacAt44100:
+    case Format::AacAt48000:
+        return QStringLiteral("aac");
     }
     return {};
 }
@@ -405,6 +414,26 @@ QString SoundtrackMaker::translation(const QString &sourceWav, const QString &ou
         break;
     case Format::Mp2:
         codec = {"-ar", "48000", "-c:a", "mp2", "-b:a", "192k"};
+        break;
+    case Format::Ac3At44100:
+    case Format::Ac3At48000:
+        codec = {"-ar", format == Format::Ac3At44100 ? "44100" : "48000", "-c:a", "ac3", "-b:a",
+                 "192k"};
+        break;
+    case Format::DtsAt44100:
+    case Format::DtsAt48000:
+        // FFmpeg's DTS encoder is marked experimental.
+        codec = {"-ar",     format == Format::DtsAt44100 ? "44100" : "48000",
+                 "-c:a",    "dca",
+                 "-strict", "-2",
+                 "-b:a",    "768k"};
+        break;
+    case Format::AacAt44100:
+    case Format::AacAt48000:
+        codec = {"-ar",  format == Format::AacAt44100 ? "44100" : "48000",
+                 "-c:a", "aac",
+                 "-b:a", "128k",
+                 "-f",   "adts"};
         break;
     }
     if (!ffmpeg(QStringList{"-i", sourceWav, "-af", filters, "-ac", "2"} + codec +

@@ -23,7 +23,20 @@ public:
         // How far the film is turned down under the voice-over.
         double voiceOverDb = 15.0;
     };
-    enum class Format { Wav, Mp3Cbr, Mp3Vbr, Mp2 };
+    // The raw streams (AC3, DTS, AAC in ADTS) hold no time stamps of their own: a demuxer
+    // makes them up, at 44.1 kHz not exactly.
+    enum class Format {
+        Wav,
+        Mp3Cbr,
+        Mp3Vbr,
+        Mp2,
+        Ac3At44100,
+        Ac3At48000,
+        DtsAt44100,
+        DtsAt48000,
+        AacAt44100,
+        AacAt48000
+    };
     static constexpr int kRate = 22050;
 
     explicit SoundtrackMaker(const QString &folder);
