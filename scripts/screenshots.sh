@@ -13,7 +13,8 @@ build_dir=${BUILD_DIR:-$root/build}
 start_test_session
 echo "==> Taking the pictures"
 LANGUAGE= LC_ALL=C LC_MESSAGES= LANG=C "$build_dir/tests/app/make_screenshots" "$root/docs"
-echo "==> Wrote docs/main-window.png, docs/about.png and docs/find-map.png"
+echo "==> Wrote docs/main-window.png, docs/about.png, docs/find-map.png and docs/track-menu.png"
 LANGUAGE= LC_ALL= LC_MESSAGES= LANG=ru_RU.UTF-8 "$build_dir/tests/app/make_screenshots" \
   "$root/docs" -ru
-echo "==> Wrote docs/main-window-ru.png, docs/about-ru.png and docs/find-map-ru.png"
+echo "==> Wrote docs/main-window-ru.png, docs/about-ru.png, docs/find-map-ru.png and"
+echo "    docs/track-menu-ru.png"
