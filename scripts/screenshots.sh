@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Retakes docs/main-window.png, docs/about.png and docs/find-map.png (the find dialog's map
-# of a dub made for another cut) from the real window under a private X server (with a
-# window manager-less Xvfb the window has no frame), and the same in Russian
-# (docs/main-window-ru.png, docs/about-ru.png, docs/find-map-ru.png).
+# Retakes docs/main-window.png, docs/about.png, docs/find-map.png (the find dialog's map
+# of a dub made for another cut) and docs/track-menu.png (the film's track menu) from the
+# real window under a private X server (with a window manager-less Xvfb the window has no
+# frame), and the same in Russian (docs/main-window-ru.png, docs/about-ru.png,
+# docs/find-map-ru.png, docs/track-menu-ru.png).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
