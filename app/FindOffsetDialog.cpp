@@ -27,7 +27,8 @@ struct FindOffsetDialog::Shared {
     std::atomic<bool> cancel{false};
 };
 
-FindOffsetDialog::FindOffsetDialog(const QString &moviePath, const QString &translationPath,
+FindOffsetDialog::FindOffsetDialog(const media::MediaSource &movie,
+                                   const media::MediaSource &translation, const QString &tracks,
                                    QWidget *parent)
     : QDialog(parent), m_shared(std::make_shared<Shared>())
 {
@@ -50,7 +51,10 @@ FindOffsetDialog::FindOffsetDialog(const QString &moviePath, const QString &tran
     buttons->addStretch();
     buttons->addWidget(m_useIt);
     buttons->addWidget(m_cancel);
+    auto *tracksLabel = new QLabel(tracks, this);
+    tracksLabel->setObjectName(QStringLiteral("findTracks"));
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tracksLabel);
     layout->addWidget(m_message);
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
@@ -64,8 +68,6 @@ FindOffsetDialog::FindOffsetDialog(const QString &moviePath, const QString &tran
             &FindOffsetDialog::searchEnded);
     connect(&m_progressTimer, &QTimer::timeout, this, &FindOffsetDialog::showProgress);
 
-    const std::string movie = moviePath.toStdString();
-    const std::string translation = translationPath.toStdString();
     m_watcher.setFuture(QtConcurrent::run([shared = m_shared, movie, translation] {
         return finder::findOffset(movie, translation, {}, [shared](double done) {
             shared->done = static_cast<int>(done * kProgressSteps);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "finder/FindResult.h"
+#include "media/MediaSource.h"
 
 #include <QDialog>
 #include <QFutureWatcher>
@@ -20,8 +21,9 @@ class QPushButton;
 class FindOffsetDialog : public QDialog {
     Q_OBJECT
 public:
-    FindOffsetDialog(const QString &moviePath, const QString &translationPath,
-                     QWidget *parent = nullptr);
+    // `tracks` names the sound tracks compared, shown above the progress.
+    FindOffsetDialog(const media::MediaSource &movie, const media::MediaSource &translation,
+                     const QString &tracks, QWidget *parent = nullptr);
     ~FindOffsetDialog() override;
 
     // The search's result once it has ended; Status::Cancelled before.

@@ -3,6 +3,8 @@
 
 #include "app/FileDrop.h"
 #include "app/FileFilter.h"
+#include "app/LanguageCodes.h"
+#include "app/PairTracks.h"
 #include "app/PositionText.h"
 #include "app/RecentMenu.h"
 #include "app/SaveTogetherPlan.h"
@@ -43,6 +45,7 @@ Form1::Form1(const PlayerMaker &makePlayer, const OpenFileDialogMaker &makeDialo
 {
     translationOffer = new TranslationOffer(*ui.Label2);
     seasonSession = new SeasonSession(*ui.mnuRemember, *ui.MediaPlayer1, *this);
+    ui.MediaPlayer2->preferSoundLanguages(languageCodeList(viewerLanguageCodes()));
     connectHandlers();
     Form_Load();
     updateRecentMenu();
@@ -79,6 +82,9 @@ void Form1::connectHandlers()
             &Form1::MediaPlayer1_PlayStateChanged);
     connect(ui.MediaPlayer1, &MediaPlayerControl::positionChanged, this,
             &Form1::MediaPlayer1_PositionChanged);
+    // The open pair's Recent entry follows the tracks chosen.
+    for (MediaPlayerControl *player : {ui.MediaPlayer1, ui.MediaPlayer2})
+        connect(player, &MediaPlayerControl::tracksChanged, this, &Form1::updateRecentChoice);
 
     connect(ui.About, &QAction::triggered, this, &Form1::About_Click);
 
@@ -369,7 +375,9 @@ void Form1::mnuFindOffset_Click()
         return;
     // Window-modal and shown with open(): no nested event loop, so the display timer and
     // both players go on as before while the search runs.
-    Find_Dialog = new FindOffsetDialog(state.movieFileName, state.translationFileName, this);
+    Find_Dialog = new FindOffsetDialog(playedSource(state.movieFileName, *ui.MediaPlayer1),
+                                       playedSource(state.translationFileName, *ui.MediaPlayer2),
+                                       pairTracksText(*ui.MediaPlayer1, *ui.MediaPlayer2), this);
     Find_Dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(Find_Dialog, &QDialog::accepted, this,
             [this, dialog = Find_Dialog] { useFoundOffset(dialog->result()); });
@@ -386,14 +394,18 @@ void Form1::mnuSaveTogether_Click()
         return;
     }
     save::SaveRequest pair;
-    pair.film = media::MediaSource{state.movieFileName.toStdString()};
-    pair.translation = media::MediaSource{state.translationFileName.toStdString()};
+    pair.film = playedSource(state.movieFileName, *ui.MediaPlayer1);
+    pair.translation = playedSource(state.translationFileName, *ui.MediaPlayer2);
+    const PlayerTracks translationTracks = ui.MediaPlayer2->tracks();
+    if (const media::TrackFacts *heard = translationTracks.chosenSoundTrack())
+        pair.language = matroskaCodeOfTag(QString::fromStdString(heard->language)).toStdString();
     pair.output = SaveTogetherPlan::suggestedOutput(state.movieFileName, state.translationFileName)
                       .toStdString();
     pair.map = SaveTogetherPlan::windowPlacement(state, differentialChoice());
     pair.filmVolume = ui.MediaPlayer1->getVolume();
     pair.translationVolume = ui.MediaPlayer2->getVolume();
-    Save_Dialog = new SaveTogetherDialog(pair, this);
+    Save_Dialog =
+        new SaveTogetherDialog(pair, pairTracksText(*ui.MediaPlayer1, *ui.MediaPlayer2), this);
     Save_Dialog->setAttribute(Qt::WA_DeleteOnClose);
     Save_Dialog->show();
 }
@@ -522,8 +534,12 @@ void Form1::recordRecentPair(const OffsetMap &map)
 {
     if (!state.movieOpen || !state.translationOpen)
         return;
-    rememberRecentPair({state.movieFileName, state.translationFileName, map,
-                        differentialChoice() == DifferentialChoice::On});
+    RecentPair pair{state.movieFileName, state.translationFileName, map,
+                    differentialChoice() == DifferentialChoice::On};
+    pair.movieSoundTrack = ui.MediaPlayer1->tracks().chosenSound;
+    pair.translationSoundTrack = ui.MediaPlayer2->tracks().chosenSound;
+    pair.movieSubtitles = ui.MediaPlayer1->subtitles();
+    rememberRecentPair(RecentPairs::withTracksKept(pair, recentPairs()));
 }
 
 void Form1::rememberRecentPair(const RecentPair &pair)
@@ -602,6 +618,7 @@ void Form1::mnuRecent_Choose(const RecentPair &pair)
     // An offset belongs to these two files only.
     if (!movieOpened || !translationOpened)
         return;
+    restoreTracks(pair, *ui.MediaPlayer1, *ui.MediaPlayer2);
     takeMap(pair.map);
     ui.Label4->setText(rememberedText(rememberedDifferentialNow(state, *ui.MediaPlayer1)));
     // As the menu's own items set the marks.

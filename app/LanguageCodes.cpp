@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/LanguageCodes.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -53,4 +54,31 @@ QString matroskaLanguageCode(QLocale::Language language)
 QString matroskaCodeOfTag(const QString &tag)
 {
     return matroskaLanguageCode(QLocale::codeToLanguage(tag.trimmed()));
+}
+
+QString languageChoiceLabel(const QString &code)
+{
+    const QString dash = QStringLiteral(" \u2014 ");
+    const QLocale::Language language = QLocale::codeToLanguage(code);
+    if (language == QLocale::AnyLanguage || language == QLocale::C)
+        return QCoreApplication::translate("LanguageCodes", "Undetermined") + dash + code;
+    QString name = QLocale::languageToString(language);
+    const QString native = QLocale(language).nativeLanguageName();
+    if (!native.isEmpty() && native.compare(name, Qt::CaseInsensitive) != 0)
+        name += QStringLiteral(" (") + native + QLatin1Char(')');
+    return name + dash + code;
+}
+
+QString languageCodeOfChoice(const QString &text)
+{
+    const qsizetype dash = text.lastIndexOf(QChar(0x2014));
+    return (dash < 0 ? text : text.mid(dash + 1)).trimmed();
+}
+
+QStringList languageCodeList(const media::LanguageCodes &codes)
+{
+    QStringList list;
+    for (const std::string &code : codes)
+        list.append(QString::fromStdString(code));
+    return list;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SaveTogetherDialog.h"
 
+#include "app/LanguageCodes.h"
 #include "app/SaveResultText.h"
 #include "app/SaveTogetherPlan.h"
 #include "save/FilmSaver.h"
@@ -45,7 +46,8 @@ struct SaveTogetherDialog::Shared {
     std::atomic<bool> cancel{false};
 };
 
-SaveTogetherDialog::SaveTogetherDialog(const save::SaveRequest &pair, QWidget *parent)
+SaveTogetherDialog::SaveTogetherDialog(const save::SaveRequest &pair, const QString &tracks,
+                                       QWidget *parent)
     : QDialog(parent), m_request(pair), m_shared(std::make_shared<Shared>())
 {
     setObjectName(QStringLiteral("saveTogetherDialog"));
@@ -61,8 +63,21 @@ SaveTogetherDialog::SaveTogetherDialog(const save::SaveRequest &pair, QWidget *p
     m_language->setObjectName(QStringLiteral("saveLanguage"));
     m_language->setEditable(true);
     for (const char *code : kLanguages)
-        m_language->addItem(QString::fromLatin1(code));
-    m_language->setCurrentText(settings.value(kLanguageKey, QStringLiteral("und")).toString());
+        m_language->addItem(languageChoiceLabel(QString::fromLatin1(code)),
+                            QString::fromLatin1(code));
+    // The chosen translation track's own language, else the one kept from the last save,
+    // else the viewer's.
+    QString language = QString::fromStdString(pair.language);
+    if (language.isEmpty())
+        language = settings.value(kLanguageKey).toString();
+    if (language.isEmpty())
+        language = matroskaLanguageCode(viewerLocale().language());
+    if (language.isEmpty())
+        language = QStringLiteral("und");
+    if (const int index = m_language->findData(language); index >= 0)
+        m_language->setCurrentIndex(index);
+    else
+        m_language->setCurrentText(languageChoiceLabel(language));
     m_codec = new QComboBox(this);
     m_codec->setObjectName(QStringLiteral("saveCodec"));
     m_codec->addItem(tr("Opus"), int(save::AudioCodec::Opus));
@@ -98,7 +113,12 @@ SaveTogetherDialog::SaveTogetherDialog(const save::SaveRequest &pair, QWidget *p
     whereLabel->setObjectName(QStringLiteral("saveOutputLabel"));
     whereLabel->setBuddy(m_output);
     form->addRow(whereLabel, where);
-    form->addRow(tr("&Language of the translation (ISO 639-2):"), m_language);
+    if (!tracks.isEmpty()) {
+        auto *tracksLabel = new QLabel(tracks, this);
+        tracksLabel->setObjectName(QStringLiteral("saveTracks"));
+        form->addRow(tr("Tracks:"), tracksLabel);
+    }
+    form->addRow(tr("&Language of the translation:"), m_language);
     form->addRow(tr("S&ound:"), m_codec);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_timeLeft);
@@ -157,7 +177,8 @@ void SaveTogetherDialog::say(const QString &text, bool problem)
 
 void SaveTogetherDialog::startSave()
 {
-    const auto language = save::languageCode(m_language->currentText().toStdString());
+    const auto language =
+        save::languageCode(languageCodeOfChoice(m_language->currentText()).toStdString());
     if (!language) {
         say(tr("The language must be an ISO 639-2 code of three letters, such as deu for German "
                "or rus for Russian."),

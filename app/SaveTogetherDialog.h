@@ -16,16 +16,18 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
-// "Save film with translation": asks where to save, the translation's language (kept for
-// next time) and the sound's encoder, then writes on a worker thread with a progress bar,
-// the time left and Cancel, while the window and both players go on. Says plainly how it
-// ended. Closing it while it writes cancels the save and never waits for it: the worker
-// ends by itself at its next progress report, and takes its unfinished file with it.
+// "Save film with translation": asks where to save, the translation's language (the chosen
+// track's own, else the one kept from last time) and the sound's encoder, then writes on a worker
+// thread with a progress bar, the time left and Cancel, while the window and both players go on.
+// Says plainly how it ended. Closing it while it writes cancels the save and never waits for it:
+// the worker ends by itself at its next progress report, and takes its unfinished file with it.
 class SaveTogetherDialog : public QDialog {
     Q_OBJECT
 public:
-    // `pair` holds the two files, the placement and the volumes; its output is offered.
-    explicit SaveTogetherDialog(const save::SaveRequest &pair, QWidget *parent = nullptr);
+    // `pair` holds the two files with their tracks, the placement and the volumes; its
+    // output is offered, and its language unless empty. `tracks` names the sound tracks.
+    explicit SaveTogetherDialog(const save::SaveRequest &pair, const QString &tracks = {},
+                                QWidget *parent = nullptr);
     ~SaveTogetherDialog() override;
 
     bool saving() const { return m_watcher.isRunning(); }

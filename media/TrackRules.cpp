@@ -63,9 +63,16 @@ std::string channelsName(const std::string &layout)
     static const std::map<std::string, std::string> names = {
         {"mono", "1.0"}, {"stereo", "2.0"}, {"quad", "4.0"}, {"downmix", "2.0"}};
     const std::string plain = layout.substr(0, layout.find('('));
-    // A count without a layout ("2 channels", as a WAV may say).
+    // A count without a layout: "2 channels" as FFmpeg says it, "unknown6" as mpv does (a
+    // Matroska header holds the count only). Six and eight are surround sound as releases
+    // carry it.
+    std::string count;
     if (const auto space = plain.find(" channels"); space != std::string::npos)
-        return plain.substr(0, space) + ".0";
+        count = plain.substr(0, space);
+    else if (plain.rfind("unknown", 0) == 0 && plain.size() > 7)
+        count = plain.substr(7);
+    if (!count.empty())
+        return count == "6" ? "5.1" : count == "8" ? "7.1" : count + ".0";
     if (const auto found = names.find(plain); found != names.end())
         return found->second;
     return plain;
@@ -118,6 +125,36 @@ int defaultTranslationTrack(const std::vector<TrackFacts> &sound, const Language
             return track.number;
     }
     return defaultFilmTrack(sound);
+}
+
+namespace {
+
+// The index of `current` among the tracks, or -1.
+int indexOf(const std::vector<TrackFacts> &tracks, int current)
+{
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        if (tracks[i].number == current)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+int nextSoundTrack(const std::vector<TrackFacts> &sound, int current)
+{
+    if (sound.empty())
+        return 0;
+    const auto next = static_cast<std::size_t>(indexOf(sound, current) + 1);
+    return sound[next < sound.size() ? next : 0].number;
+}
+
+int nextSubtitleTrack(const std::vector<TrackFacts> &subtitles, int current)
+{
+    const auto next = static_cast<std::size_t>(indexOf(subtitles, current) + 1);
+    if (current != 0 && next >= subtitles.size())
+        return 0;
+    return subtitles.empty() ? 0 : subtitles[current == 0 ? 0 : next].number;
 }
 
 std::string trackList(const std::vector<TrackFacts> &sound)

@@ -43,6 +43,14 @@ TrackAnswer resolveTrack(const std::string &fileName, const std::vector<TrackFac
 std::optional<std::string> checkTrack(const std::string &fileName,
                                       const std::vector<TrackFacts> &sound, int track);
 
+// The track after `current` in a cycle through the sound tracks, as mpv's "#" goes: back to
+// the first after the last; 0 when there are none.
+int nextSoundTrack(const std::vector<TrackFacts> &sound, int current);
+
+// The same through the subtitles, as mpv's "j" goes: after the last, none (0), then the
+// first again.
+int nextSubtitleTrack(const std::vector<TrackFacts> &subtitles, int current);
+
 // "1 — eng — AC3 5.1; 2 — rus — Dub — AC3 5.1", or "none".
 std::string trackList(const std::vector<TrackFacts> &sound);
 

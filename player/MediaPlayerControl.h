@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "media/MediaSource.h"
+#include "player/PlayerTracks.h"
+
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 // What the program asks of a media player. Both the film player and the translation
@@ -44,10 +48,25 @@ public:
     // The volume the viewer has set, 100 for the file's own level; 0 while muted.
     virtual double getVolume() const { return 100.0; }
 
+    // The file's sound and subtitle tracks, and the ones chosen; empty until it has loaded.
+    virtual PlayerTracks tracks() const { return {}; }
+    // The subtitles shown, as a choice that can be made again on the same file.
+    virtual media::SubtitleChoice subtitles() const { return {}; }
+    // A sound track by its number (as tracks() counts them), or subtitles; asked for before
+    // the file has loaded, carried out once it has. A file opened afterwards starts with the
+    // file's own choice again.
+    virtual void chooseSoundTrack(int number) { Q_UNUSED(number); }
+    virtual void chooseSubtitles(const media::SubtitleChoice &choice) { Q_UNUSED(choice); }
+    // The languages whose sound track the player takes unless one is chosen (ISO 639 codes,
+    // preferred first); after them, the track flagged default, then the first.
+    virtual void preferSoundLanguages(const QStringList &codes) { Q_UNUSED(codes); }
+
 signals:
     // Once per change of state, with PlayState values.
     void playStateChanged(int oldState, int newState);
     // The position jumped (a seek by the player's own controls or setPosition); never
     // for the steady advance of playback. getPosition() already returns newPosition.
     void positionChanged(double oldPosition, double newPosition);
+    // tracks() or subtitles() tell something else.
+    void tracksChanged();
 };

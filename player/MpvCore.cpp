@@ -84,12 +84,16 @@ constexpr Option kPictureOptions[] = {
     // some 50 ms after Play while the translation started at once. Sound a microsecond
     // ahead of the picture settles the tie for the sound, and nobody sees a microsecond.
     {"audio-delay", "-0.000001"},
+    // The subtitle files beside the film are found by the player's own rule and added.
+    {"sub-auto", "no"},
 };
 
 // The translation player is sound only, even when it is handed a film.
 constexpr Option kSoundOnlyOptions[] = {
     {"vid", "no"},
     {"vo", "null"},
+    {"sid", "no"},
+    {"sub-auto", "no"},
     // Keep what was read of the sound file, behind and ahead of the position: a placement
     // inside it is served from memory, with the time stamps found while reading the file in
     // order, which a VBR MP3's table of contents cannot match, and with less silence.
@@ -115,7 +119,37 @@ constexpr Observation kObserved[] = {
     {MpvName::Volume, MPV_FORMAT_DOUBLE, ObservedProperty::Volume},
     {MpvName::Mute, MPV_FORMAT_FLAG, ObservedProperty::Mute},
     {MpvName::CurrentAudioOutput, MPV_FORMAT_STRING, ObservedProperty::AudioOutput},
+    // Changes as the file's tracks are found and as one is chosen.
+    {MpvName::TrackList, MPV_FORMAT_NODE, ObservedProperty::TrackList},
 };
+
+QVariant valueOf(const mpv_node &node)
+{
+    switch (node.format) {
+    case MPV_FORMAT_STRING:
+        return QString::fromUtf8(node.u.string);
+    case MPV_FORMAT_FLAG:
+        return node.u.flag != 0;
+    case MPV_FORMAT_INT64:
+        return static_cast<qint64>(node.u.int64);
+    case MPV_FORMAT_DOUBLE:
+        return node.u.double_;
+    case MPV_FORMAT_NODE_ARRAY: {
+        QVariantList list;
+        for (int i = 0; i < node.u.list->num; ++i)
+            list.append(valueOf(node.u.list->values[i]));
+        return list;
+    }
+    case MPV_FORMAT_NODE_MAP: {
+        QVariantMap map;
+        for (int i = 0; i < node.u.list->num; ++i)
+            map.insert(QString::fromUtf8(node.u.list->keys[i]), valueOf(node.u.list->values[i]));
+        return map;
+    }
+    default:
+        return {};
+    }
+}
 
 QVariant valueOf(const mpv_event_property &property)
 {
@@ -130,6 +164,8 @@ QVariant valueOf(const mpv_event_property &property)
         return static_cast<qint64>(*static_cast<const int64_t *>(property.data));
     case MPV_FORMAT_STRING:
         return QString::fromUtf8(*static_cast<const char *const *>(property.data));
+    case MPV_FORMAT_NODE:
+        return valueOf(*static_cast<const mpv_node *>(property.data));
     default:
         return {};
     }

@@ -4,6 +4,7 @@
 #include "player/FullScreenWindow.h"
 #include "player/MpvCore.h"
 #include "player/MpvProperties.h"
+#include "player/MpvTrackChoice.h"
 #include "player/MpvVideoWidget.h"
 #include "player/PlayerControlsBar.h"
 #include "player/PlayerKeys.h"
@@ -41,6 +42,7 @@ MpvPlayer::MpvPlayer(MediaKind kind, QWidget *parent)
           kind == MediaKind::Video ? MpvCore::Picture::Shown : MpvCore::Picture::Never, this)),
       m_layout(new QVBoxLayout(this)), m_screen(new QStackedWidget(this)),
       m_message(new QLabel(this)), m_controls(new PlayerControlsBar(this)),
+      m_trackChoice(new MpvTrackChoice(*m_core, kind == MediaKind::Video, *m_controls, this)),
       m_placement(kind == MediaKind::Video ? Placement::Track::Film : Placement::Track::Translation)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -115,6 +117,10 @@ void MpvPlayer::connectCore()
     connect(m_core.get(), &MpvCore::fileFailed, this, &MpvPlayer::onFileFailed);
     connect(m_core.get(), &MpvCore::playbackRestarted, this, &MpvPlayer::onPlaybackRestarted);
     connect(m_core.get(), &MpvCore::commandFinished, this, &MpvPlayer::onCommandFinished);
+    connect(m_trackChoice, &MpvTrackChoice::tracksChanged, this, &MpvPlayer::tracksChanged);
+    connect(m_trackChoice, &MpvTrackChoice::subtitlesFailed, this, [this](const QString &path) {
+        m_controls->showNotice(tr("Cannot read the subtitles %1").arg(QFileInfo(path).fileName()));
+    });
 }
 
 void MpvPlayer::connectControls()
@@ -142,6 +148,7 @@ bool MpvPlayer::open(const QString &path)
     m_positionAfterLoad.reset();
     setContent(Content::Loading);
     ++m_loadsAsked;
+    m_trackChoice->fileOpening(file.absoluteFilePath());
     m_core->setFlag(MpvName::Pause, true);
     m_core->command({MpvName::LoadFile, file.absoluteFilePath().toUtf8()});
     return true;
@@ -163,6 +170,7 @@ void MpvPlayer::onFileLoaded()
     const std::optional<double> seekTo = m_positionAfterLoad;
     m_positionAfterLoad.reset();
     carryOut(m_placement.loaded(seekTo, now()));
+    m_trackChoice->fileLoaded();
 }
 
 void MpvPlayer::onFileFailed()
@@ -233,6 +241,10 @@ void MpvPlayer::onPropertyChanged(ObservedProperty property, const QVariant &val
     case ObservedProperty::AudioOutput:
         showSoundOutput(value.toString() == QLatin1String(MpvName::SilentAudioOutput));
         break;
+    case ObservedProperty::TrackList:
+        if (m_loadsStarted == m_loadsAsked)
+            m_trackChoice->trackListChanged(value);
+        break;
     case ObservedProperty::Pause:
     case ObservedProperty::DroppedFrames:
         break;
@@ -299,6 +311,8 @@ void MpvPlayer::carryOut(const PlacementActions &actions)
 
 void MpvPlayer::onCommandFinished(quint64 replyId, bool ok)
 {
+    if (m_trackChoice->commandFinished(replyId, ok))
+        return;
     m_placement.seekFinished(replyId, ok, now());
 }
 
@@ -486,6 +500,15 @@ bool MpvPlayer::handleKey(int key)
     case KeyCommand::ToggleFullScreen:
         setDisplaySize(fullScreen ? Windowed : FullScreen);
         break;
+    case KeyCommand::NextSoundTrack:
+        m_trackChoice->nextSound();
+        break;
+    case KeyCommand::NextSubtitles:
+        m_trackChoice->nextSubtitles();
+        break;
+    case KeyCommand::ToggleSubtitles:
+        m_trackChoice->toggleSubtitles();
+        break;
     }
     return true;
 }
@@ -539,4 +562,29 @@ void MpvPlayer::refreshControls()
         m_controls->showPosition(getPosition(), m_placement.duration());
     else
         m_controls->showPosition(0.0, 0.0);
+}
+
+PlayerTracks MpvPlayer::tracks() const
+{
+    return m_trackChoice->tracks();
+}
+
+media::SubtitleChoice MpvPlayer::subtitles() const
+{
+    return m_trackChoice->subtitles();
+}
+
+void MpvPlayer::chooseSoundTrack(int number)
+{
+    m_trackChoice->chooseSound(number);
+}
+
+void MpvPlayer::chooseSubtitles(const media::SubtitleChoice &choice)
+{
+    m_trackChoice->chooseSubtitles(choice);
+}
+
+void MpvPlayer::preferSoundLanguages(const QStringList &codes)
+{
+    m_trackChoice->preferSoundLanguages(codes);
 }

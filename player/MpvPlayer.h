@@ -10,6 +10,7 @@
 
 class FullScreenWindow;
 class MpvCore;
+class MpvTrackChoice;
 class MpvVideoWidget;
 class PlayerControlsBar;
 class QLabel;
@@ -37,6 +38,11 @@ public:
     int getDisplaySize() const override;
     double getVolume() const override { return m_muted ? 0.0 : m_volume; }
     void setDisplaySize(int size) override;
+    PlayerTracks tracks() const override;
+    media::SubtitleChoice subtitles() const override;
+    void chooseSoundTrack(int number) override;
+    void chooseSubtitles(const media::SubtitleChoice &choice) override;
+    void preferSoundLanguages(const QStringList &codes) override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -82,6 +88,7 @@ private:
     MpvVideoWidget *m_video = nullptr;
     QLabel *m_message;
     PlayerControlsBar *m_controls;
+    MpvTrackChoice *m_trackChoice;
     FullScreenWindow *m_fullScreen = nullptr;
     QTimer m_refreshTimer;
     QTimer m_clickTimer;

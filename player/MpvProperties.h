@@ -20,12 +20,23 @@ inline constexpr const char *Mute = "mute";
 inline constexpr const char *CurrentAudioOutput = "current-ao";
 // Frames the picture's output let go because they came too late; read by the benchmark.
 inline constexpr const char *DroppedFrames = "vo-drop-frame-count";
+// Every track of the file, with the one chosen of each kind.
+inline constexpr const char *TrackList = "track-list";
+
+// The tracks chosen: a track's number among its kind, or "no".
+inline constexpr const char *AudioTrack = "aid";
+inline constexpr const char *SubtitleTrack = "sid";
+inline constexpr const char *SubtitlesShown = "sub-visibility";
+// The sound languages a file's own choice prefers, in order.
+inline constexpr const char *AudioLanguages = "alang";
 
 // Commands.
 inline constexpr const char *LoadFile = "loadfile";
 inline constexpr const char *Seek = "seek";
 inline constexpr const char *SeekAbsoluteExact = "absolute+exact";
 inline constexpr const char *ReloadAudioOutput = "ao-reload";
+// sub-add FILE auto|select: a subtitle file joins the tracks, chosen or not.
+inline constexpr const char *AddSubtitles = "sub-add";
 // The core's sound output that stands in when no real one opens.
 inline constexpr const char *SilentAudioOutput = "null";
 
@@ -43,4 +54,5 @@ enum class ObservedProperty : quint64 {
     Mute,
     AudioOutput,
     DroppedFrames,
+    TrackList,
 };

@@ -44,7 +44,8 @@ PlayerControlsBar::PlayerControlsBar(QWidget *parent)
     : QWidget(parent), m_playPause(makeButton(this, QStyle::SP_MediaPlay, tr("Play"))),
       m_stop(makeButton(this, QStyle::SP_MediaStop, tr("Stop"))),
       m_seekBar(new QSlider(Qt::Horizontal, this)), m_time(new QLabel(this)),
-      m_notice(new QLabel(this)), m_mute(makeButton(this, QStyle::SP_MediaVolume, tr("Mute"))),
+      m_notice(new QLabel(this)), m_tracks(new QToolButton(this)),
+      m_mute(makeButton(this, QStyle::SP_MediaVolume, tr("Mute"))),
       m_volume(new QSlider(Qt::Horizontal, this))
 {
     setAutoFillBackground(true);
@@ -59,6 +60,12 @@ PlayerControlsBar::PlayerControlsBar(QWidget *parent)
     m_time->setText(clockText(0) + QStringLiteral(" / ") + clockText(0));
     m_notice->setObjectName(QStringLiteral("playerNotice"));
     m_notice->hide();
+    m_tracks->setObjectName(QStringLiteral("tracksButton"));
+    m_tracks->setAutoRaise(true);
+    m_tracks->setFocusPolicy(Qt::NoFocus);
+    m_tracks->setPopupMode(QToolButton::InstantPopup);
+    m_tracks->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_tracks->hide();
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 0, 2, 0);
@@ -68,6 +75,7 @@ PlayerControlsBar::PlayerControlsBar(QWidget *parent)
     row->addWidget(m_seekBar, 1);
     row->addWidget(m_time);
     row->addWidget(m_notice);
+    row->addWidget(m_tracks);
     row->addWidget(m_mute);
     row->addWidget(m_volume);
 
@@ -132,4 +140,16 @@ void PlayerControlsBar::showNotice(const QString &text)
 {
     m_notice->setText(text);
     m_notice->setVisible(!text.isEmpty());
+}
+
+void PlayerControlsBar::setTrackMenu(QMenu *menu)
+{
+    m_tracks->setMenu(menu);
+}
+
+void PlayerControlsBar::showTrackChoice(const QString &text, const QString &tip, bool shown)
+{
+    m_tracks->setText(text);
+    m_tracks->setToolTip(tip);
+    m_tracks->setVisible(shown);
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QMenu;
 class QSlider;
 class QToolButton;
 
@@ -21,6 +22,10 @@ public:
     void showVolume(double volume, bool muted);
     // A short word on what is wrong while the file plays on (no sound output); empty hides it.
     void showNotice(const QString &text);
+    // The button that opens the player's menu of tracks, showing `text` (the chosen sound
+    // track); hidden when `shown` is false.
+    void setTrackMenu(QMenu *menu);
+    void showTrackChoice(const QString &text, const QString &tip, bool shown);
 
 signals:
     void playPauseClicked();
@@ -37,6 +42,7 @@ private:
     QSlider *m_seekBar;
     QLabel *m_time;
     QLabel *m_notice;
+    QToolButton *m_tracks;
     QToolButton *m_mute;
     QSlider *m_volume;
 };

@@ -31,6 +31,10 @@ constexpr std::array kBindings{
     Binding{Qt::Key_M, Where::Anywhere, Whose::AnyPlayer, {KeyCommand::ToggleMute}},
     Binding{Qt::Key_Escape, Where::FullScreenOnly, Whose::AnyPlayer, {KeyCommand::LeaveFullScreen}},
     Binding{Qt::Key_F, Where::Anywhere, Whose::FilmOnly, {KeyCommand::ToggleFullScreen}},
+    // As in mpv: "#" the next sound track, "j" the next subtitles, "v" subtitles on or off.
+    Binding{Qt::Key_NumberSign, Where::Anywhere, Whose::AnyPlayer, {KeyCommand::NextSoundTrack}},
+    Binding{Qt::Key_J, Where::Anywhere, Whose::FilmOnly, {KeyCommand::NextSubtitles}},
+    Binding{Qt::Key_V, Where::Anywhere, Whose::FilmOnly, {KeyCommand::ToggleSubtitles}},
 };
 
 } // namespace

@@ -8,7 +8,17 @@
 // What a key does in a player: the same keys in the film player with focus, in the
 // translation player with focus and in full screen, with a few only where they make sense.
 struct KeyCommand {
-    enum What { TogglePlay, SeekBy, ChangeVolume, ToggleMute, LeaveFullScreen, ToggleFullScreen };
+    enum What {
+        TogglePlay,
+        SeekBy,
+        ChangeVolume,
+        ToggleMute,
+        LeaveFullScreen,
+        ToggleFullScreen,
+        NextSoundTrack,
+        NextSubtitles,
+        ToggleSubtitles,
+    };
     What what;
     // Seconds for SeekBy, volume points for ChangeVolume.
     double amount = 0.0;

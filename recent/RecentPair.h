@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "media/MediaSource.h"
 #include "offsetmap/OffsetMap.h"
 
 #include <QString>
@@ -16,6 +17,11 @@ struct RecentPair {
     // is how fast the translation runs against the film, 1 unless a speed was found for it.
     OffsetMap map{};
     bool differentialOn = false;
+    // The tracks heard and seen: each file's sound track (0: the file's own choice) and the
+    // film's subtitles.
+    int movieSoundTrack = 0;
+    int translationSoundTrack = 0;
+    media::SubtitleChoice movieSubtitles{};
 
     // The same two files, whatever was remembered for them.
     bool isSamePair(const RecentPair &other) const

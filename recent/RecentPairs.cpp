@@ -24,4 +24,21 @@ QList<RecentPair> withoutPair(const QList<RecentPair> &list, const RecentPair &p
     return result;
 }
 
+RecentPair withTracksKept(const RecentPair &pair, const QList<RecentPair> &list)
+{
+    RecentPair kept = pair;
+    for (const RecentPair &stored : list) {
+        if (!stored.isSamePair(pair))
+            continue;
+        if (kept.movieSoundTrack == 0)
+            kept.movieSoundTrack = stored.movieSoundTrack;
+        if (kept.translationSoundTrack == 0)
+            kept.translationSoundTrack = stored.translationSoundTrack;
+        if (kept.movieSubtitles.kind == media::SubtitleChoice::Kind::PlayerDefault)
+            kept.movieSubtitles = stored.movieSubtitles;
+        break;
+    }
+    return kept;
+}
+
 } // namespace RecentPairs

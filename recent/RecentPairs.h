@@ -17,4 +17,8 @@ QList<RecentPair> withPair(const QList<RecentPair> &list, const RecentPair &pair
 // The list without the entry for the same two files as `pair`.
 QList<RecentPair> withoutPair(const QList<RecentPair> &list, const RecentPair &pair);
 
+// `pair` with the tracks the list remembers for the same two files wherever it tells none
+// of its own (its players have not loaded them yet).
+RecentPair withTracksKept(const RecentPair &pair, const QList<RecentPair> &list);
+
 } // namespace RecentPairs

@@ -19,6 +19,53 @@ const QString differentialOnKey = QStringLiteral("differentialOn");
 // Only for a map with cuts: "start end offset" per stretch, separated by ";". The offset
 // beside it is the longest stretch's, which is what a Voxtandem that knows no cuts takes.
 const QString cutsKey = QStringLiteral("cuts");
+// The tracks chosen; absent for the files' own choices. Subtitles as "off", "track N" or
+// "file PATH".
+const QString movieSoundKey = QStringLiteral("movieSoundTrack");
+const QString translationSoundKey = QStringLiteral("translationSoundTrack");
+const QString subtitlesKey = QStringLiteral("movieSubtitles");
+
+QString subtitlesText(const media::SubtitleChoice &choice)
+{
+    switch (choice.kind) {
+    case media::SubtitleChoice::Kind::PlayerDefault:
+        break;
+    case media::SubtitleChoice::Kind::Off:
+        return QStringLiteral("off");
+    case media::SubtitleChoice::Kind::Track:
+        return QStringLiteral("track %1").arg(choice.track);
+    case media::SubtitleChoice::Kind::File:
+        return QStringLiteral("file ") + QString::fromStdString(choice.file);
+    }
+    return {};
+}
+
+// The player's own choice for anything else.
+media::SubtitleChoice readSubtitles(const QString &text)
+{
+    media::SubtitleChoice choice;
+    if (text == QLatin1String("off")) {
+        choice.kind = media::SubtitleChoice::Kind::Off;
+    } else if (text.startsWith(QLatin1String("track "))) {
+        bool ok = false;
+        const int track = text.mid(6).toInt(&ok);
+        if (ok && track > 0) {
+            choice.kind = media::SubtitleChoice::Kind::Track;
+            choice.track = track;
+        }
+    } else if (text.startsWith(QLatin1String("file ")) && text.size() > 5) {
+        choice.kind = media::SubtitleChoice::Kind::File;
+        choice.file = text.mid(5).toStdString();
+    }
+    return choice;
+}
+
+int trackOf(const QVariant &value)
+{
+    bool ok = false;
+    const int track = value.toInt(&ok);
+    return ok && track > 0 ? track : 0;
+}
 
 // A hand-edited or damaged entry must not turn into a wild placement.
 double finiteOr(const QVariant &value, double fallback)
@@ -99,6 +146,9 @@ QList<RecentPair> RecentPairsStore::pairs() const
         const auto cuts = readCuts(m_settings->value(cutsKey).toString());
         pair.map = cuts ? OffsetMap(*cuts, speed) : OffsetMap(offset, speed);
         pair.differentialOn = m_settings->value(differentialOnKey, false).toBool();
+        pair.movieSoundTrack = trackOf(m_settings->value(movieSoundKey));
+        pair.translationSoundTrack = trackOf(m_settings->value(translationSoundKey));
+        pair.movieSubtitles = readSubtitles(m_settings->value(subtitlesKey).toString());
         if (!pair.movieFileName.isEmpty() && !pair.translationFileName.isEmpty())
             result.append(pair);
     }
@@ -136,6 +186,12 @@ void RecentPairsStore::write(const QList<RecentPair> &pairs)
         if (pair.map.hasCuts())
             m_settings->setValue(cutsKey, cutsText(pair.map));
         m_settings->setValue(differentialOnKey, pair.differentialOn);
+        if (pair.movieSoundTrack > 0)
+            m_settings->setValue(movieSoundKey, pair.movieSoundTrack);
+        if (pair.translationSoundTrack > 0)
+            m_settings->setValue(translationSoundKey, pair.translationSoundTrack);
+        if (const QString subtitles = subtitlesText(pair.movieSubtitles); !subtitles.isEmpty())
+            m_settings->setValue(subtitlesKey, subtitles);
     }
     m_settings->endArray();
 }

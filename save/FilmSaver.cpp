@@ -90,6 +90,7 @@ private:
     void openFilm();
     void decideTranslation();
     void openOutput();
+    void copyChapters();
     void copyFilmPacket(AVPacket &packet);
     void writeFilmPacket(AVPacket &packet, int outputIndex, AVRational from);
     TrackConverter::PacketSink convertedSink(int filmIndex)
@@ -361,6 +362,7 @@ void Saver::openOutput()
         return a.filmIndex < b.filmIndex;
     });
 
+    copyChapters();
     if (const int status = avio_open(&m_output->pb, m_temporary.c_str(), AVIO_FLAG_WRITE);
         status < 0)
         throw ff::failed("cannot write in the folder " + folderOf(m_request.output), status,
@@ -368,6 +370,33 @@ void Saver::openOutput()
     if (const int status = avformat_write_header(m_output.get(), nullptr); status < 0)
         throw ff::failed("cannot write " + m_request.output, status, ff::File::Output,
                          m_request.output);
+}
+
+// The film's chapters, on the saved file's time line, and its own tags (a title): a save
+// that lost them would leave a film the viewer can no longer find a scene in.
+void Saver::copyChapters()
+{
+    av_dict_copy(&m_output->metadata, m_film->metadata, 0);
+    if (m_film->nb_chapters == 0)
+        return;
+    auto **chapters =
+        static_cast<AVChapter **>(av_calloc(m_film->nb_chapters, sizeof(AVChapter *)));
+    if (!chapters)
+        throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
+    m_output->chapters = chapters;
+    for (unsigned i = 0; i < m_film->nb_chapters; ++i) {
+        const AVChapter &in = *m_film->chapters[i];
+        auto *out = static_cast<AVChapter *>(av_mallocz(sizeof(AVChapter)));
+        if (!out)
+            throw ff::Failure("out of memory", ff::Problem::OutOfMemory);
+        m_output->chapters[m_output->nb_chapters++] = out;
+        const auto start = static_cast<int64_t>(std::llround(m_filmStart / av_q2d(in.time_base)));
+        out->id = in.id;
+        out->time_base = in.time_base;
+        out->start = std::max<int64_t>(0, in.start - start);
+        out->end = std::max(out->start, in.end - start);
+        av_dict_copy(&out->metadata, in.metadata, 0);
+    }
 }
 
 void Saver::write(AVPacket &packet, int outputIndex, AVRational from)

@@ -38,6 +38,16 @@ PairStepKeeper::PairStepKeeper(const PlaybackState &state, MediaPlayerControl &m
         m_translationState = newState;
         updateStandingWatch();
     });
+    // A player that changes its sound track stands a moment while the new one starts.
+    for (MediaPlayerControl *player : {&m_movie, &m_translation}) {
+        connect(player, &MediaPlayerControl::tracksChanged, this, [this, player] {
+            int &last = player == &m_movie ? m_movieSound : m_translationSound;
+            const int chosen = player->tracks().chosenSound;
+            if (last != 0 && chosen != 0 && chosen != last)
+                soundTrackChanging();
+            last = chosen;
+        });
+    }
     m_standingTimer.setInterval(kStandingLook);
     connect(&m_standingTimer, &QTimer::timeout, this, &PairStepKeeper::placeStanding);
     updateStandingWatch();
@@ -165,6 +175,18 @@ void PairStepKeeper::translationRestarted(double offset)
 {
     m_step.restarted(offset, now());
     scheduleLook();
+}
+
+void PairStepKeeper::soundTrackChanging()
+{
+    if (m_movieState != MediaPlayerControl::Playing ||
+        m_translationState != MediaPlayerControl::Playing)
+        return;
+    std::optional<double> offset = m_step.keptOffset();
+    if (!offset)
+        offset = standingOffsetRead();
+    if (offset)
+        translationRestarted(*offset);
 }
 
 void PairStepKeeper::onJump(PairStep::Player player, double from, double to)

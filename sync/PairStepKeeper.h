@@ -45,6 +45,9 @@ public:
     void translationRestarted(double offset);
 
 private:
+    // Either player changed its sound track while both play: its core stands a moment while
+    // the new sound starts, and the pair is put back at the offset it had.
+    void soundTrackChanging();
     // Translation minus speed x film for players that stand still (both at their start are
     // in step at 0); nothing without both positions.
     std::optional<double> standingOffsetRead() const;
@@ -74,8 +77,10 @@ private:
     // Where the translation was last put while both stood: once there, a reading a hair
     // off after the seek is not a reason to seek again, while another film is.
     std::optional<double> m_standingPlace;
-    // The players' states as they announced them.
+    // The players' states as they announced them, and the sound tracks they play.
     int m_movieState = 0;
+    int m_movieSound = 0;
+    int m_translationSound = 0;
     int m_translationState = 0;
     // Set while this places the translation, whose jump it announces is this one's own.
     bool m_placing = false;

@@ -257,6 +257,13 @@
     </message>
 </context>
 <context>
+    <name>LanguageCodes</name>
+    <message>
+        <source>Undetermined</source>
+        <translation>Не указан</translation>
+    </message>
+</context>
+<context>
     <name>MpvPlayer</name>
     <message>
         <source>Cannot play this file</source>
@@ -265,6 +272,21 @@
     <message>
         <source>No sound output</source>
         <translation>Нет вывода звука</translation>
+    </message>
+    <message>
+        <source>Cannot read the subtitles %1</source>
+        <translation>Не удаётся прочитать субтитры %1</translation>
+    </message>
+</context>
+<context>
+    <name>MpvTrackChoice</name>
+    <message>
+        <source>Open subtitles</source>
+        <translation>Открыть субтитры</translation>
+    </message>
+    <message>
+        <source>Subtitles (*.srt *.ass *.ssa *.vtt *.sub);;All files (*)</source>
+        <translation>Субтитры (*.srt *.ass *.ssa *.vtt *.sub);;Все файлы (*)</translation>
     </message>
 </context>
 <context>
@@ -296,6 +318,21 @@
     <message>
         <source>Video files</source>
         <translation>Видеофайлы</translation>
+    </message>
+</context>
+<context>
+    <name>PairTracks</name>
+    <message>
+        <source>the file&apos;s own</source>
+        <translation>выбранная самим файлом</translation>
+    </message>
+    <message>
+        <source>Film: %1</source>
+        <translation>Фильм: %1</translation>
+    </message>
+    <message>
+        <source>Translation: %1</source>
+        <translation>Перевод: %1</translation>
     </message>
 </context>
 <context>
@@ -382,10 +419,6 @@
     <message>
         <source>Save &amp;as:</source>
         <translation>Сохранить &amp;как:</translation>
-    </message>
-    <message>
-        <source>&amp;Language of the translation (ISO 639-2):</source>
-        <translation>&amp;Язык перевода (ISO 639-2):</translation>
     </message>
     <message>
         <source>S&amp;ound:</source>
@@ -575,6 +608,14 @@
         <source>These tracks of the film are not in the saved file:</source>
         <translation>Этих дорожек фильма нет в сохранённом файле:</translation>
     </message>
+    <message>
+        <source>Tracks:</source>
+        <translation>Дорожки:</translation>
+    </message>
+    <message>
+        <source>&amp;Language of the translation:</source>
+        <translation>&amp;Язык перевода:</translation>
+    </message>
 </context>
 <context>
     <name>ScreenSaverWiring</name>
@@ -753,6 +794,41 @@
     <message>
         <source>Translation beside the film: %1</source>
         <translation>Рядом с фильмом перевод: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TrackMenu</name>
+    <message>
+        <source>Sound</source>
+        <translation>Звук</translation>
+    </message>
+    <message>
+        <source>no sound</source>
+        <translation>нет звука</translation>
+    </message>
+    <message>
+        <source>Subtitles</source>
+        <translation>Субтитры</translation>
+    </message>
+    <message>
+        <source>no subtitles</source>
+        <translation>без субтитров</translation>
+    </message>
+    <message>
+        <source>Open subtitles ...</source>
+        <translation>Открыть субтитры ...</translation>
+    </message>
+    <message>
+        <source>Sound and subtitle tracks</source>
+        <translation>Дорожки звука и субтитров</translation>
+    </message>
+    <message>
+        <source>Sound: %1</source>
+        <translation>Звук: %1</translation>
+    </message>
+    <message>
+        <source>Subtitles: %1</source>
+        <translation>Субтитры: %1</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the README's pictures of the real window: both files opened (generated media),
 // playing, an offset remembered; then the About box over it; then "Find from the sound ..."
-// on a dub made for another cut, with its map. The window speaks the
+// on a dub made for another cut, with its map; then the film's track menu on a release with
+// several sound and subtitle tracks. The window speaks the
 // desktop's language, as the program's does; the pictures' names end with the suffix given
 // (main-window-ru.png). Run it under an X server: scripts/screenshots.sh does.
 #include "app/FindOffsetDialog.h"
@@ -18,12 +19,14 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QToolButton>
 #include <clocale>
 
 namespace {
@@ -140,6 +143,35 @@ int main(int argc, char *argv[])
         return 1;
     }
     if (!saveWindowPicture(found, out + "/find-map" + suffix + ".png"))
+        return 1;
+    found->reject();
+
+    // A release with three sound tracks and two subtitle tracks, and a pack of voice-overs:
+    // the film's track menu open over the window.
+    const QString release = shown.filePath("release.mkv");
+    const QString pack = shown.filePath("voice-overs.mka");
+    if (!QFile::copy(media.create(TestMedia::Kind::ReleaseFilm, 20.0), release) ||
+        !QFile::copy(media.create(TestMedia::Kind::VoicePack, 20.0), pack))
+        return 1;
+    dialog->answers = {release, pack};
+    click("Browse1");
+    click("Browse2");
+    if (!QTest::qWaitFor([movie] { return movie->tracks().sound.size() == 3; }, 10000))
+        return 1;
+    click("btnPlay");
+    QTest::qWait(1500);
+    click("btnPause");
+    auto *tracksButton = movie->findChild<QToolButton *>("tracksButton");
+    auto *menu = movie->findChild<QMenu *>("trackMenu");
+    if (!tracksButton || !menu)
+        return 1;
+    menu->popup(tracksButton->mapToGlobal(QPoint(0, tracksButton->height())));
+    QTest::qWait(800);
+    const QRect both = form.frameGeometry().united(menu->geometry());
+    const QPixmap picture =
+        form.screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height());
+    menu->hide();
+    if (!picture.save(out + "/track-menu" + suffix + ".png"))
         return 1;
     return 0;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Form1.h"
+#include "app/LanguageCodes.h"
 #include "app/SaveTogetherPlan.h"
 #include "tests/app/ScriptedFileDialog.h"
 #include "tests/save/DecodedSound.h"
@@ -139,8 +140,11 @@ private slots:
         SaveTogetherDialog *save = startDialog();
         QCOMPARE(QDir::fromNativeSeparators(save->findChild<QLineEdit *>("saveOutput")->text()),
                  path("film + translation.mkv"));
+        // Nothing kept from before, no track's own: the viewer's language, by name.
+        const QString viewers = matroskaLanguageCode(viewerLocale().language());
         QCOMPARE(save->findChild<QComboBox *>("saveLanguage")->currentText(),
-                 QStringLiteral("und"));
+                 languageChoiceLabel(viewers.isEmpty() ? QStringLiteral("und") : viewers));
+        QVERIFY(save->findChild<QLabel *>("saveTracks"));
         save->findChild<QComboBox *>("saveLanguage")->setCurrentText(QStringLiteral("deu"));
         log.clear();
         QVERIFY(finishSave(save));
@@ -173,7 +177,7 @@ private slots:
         // The language is kept for the next time.
         SaveTogetherDialog *again = startDialog();
         QCOMPARE(again->findChild<QComboBox *>("saveLanguage")->currentText(),
-                 QStringLiteral("deu"));
+                 QStringLiteral("German (Deutsch) — deu"));
         // A file that is there already is replaced only when asked twice.
         QPushButton *button = again->findChild<QPushButton *>("btnSave");
         QTest::mouseClick(button, Qt::LeftButton);

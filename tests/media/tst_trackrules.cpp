@@ -50,6 +50,11 @@ private slots:
         pcm.channels = "mono";
         pcm.language = "eng";
         QTest::newRow("PCM mono") << pcm << "1 — eng — PCM 1.0";
+        TrackFacts unordered = plain;
+        unordered.channels = "unknown2";
+        QTest::newRow("channels without a layout, as mpv tells them") << unordered << "1 — AAC 2.0";
+        unordered.channels = "unknown6";
+        QTest::newRow("six channels without a layout") << unordered << "1 — AAC 5.1";
         TrackFacts subtitles;
         subtitles.number = 4;
         subtitles.language = "eng";
@@ -140,6 +145,31 @@ private slots:
             media::resolveTrack("film.mkv", tracks, given.toStdString(), codes);
         QCOMPARE(QString::fromStdString(answer.error), error);
         QCOMPARE(answer.track, track);
+    }
+
+    void cyclesThroughTracks_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("sound");
+        QTest::addColumn<int>("subtitles");
+        QTest::newRow("from the first") << 3 << 1 << 2 << 2;
+        QTest::newRow("from the last: the first sound, no subtitles") << 3 << 3 << 1 << 0;
+        QTest::newRow("from none") << 3 << 0 << 1 << 1;
+        QTest::newRow("one track") << 1 << 1 << 1 << 0;
+        QTest::newRow("no tracks") << 0 << 0 << 0 << 0;
+    }
+    void cyclesThroughTracks()
+    {
+        QFETCH(int, count);
+        QFETCH(int, current);
+        QFETCH(int, sound);
+        QFETCH(int, subtitles);
+        Tracks tracks;
+        for (int i = 1; i <= count; ++i)
+            tracks.push_back(::sound(i, "", ""));
+        QCOMPARE(media::nextSoundTrack(tracks, current), sound);
+        QCOMPARE(media::nextSubtitleTrack(tracks, current), subtitles);
     }
 
     void findsSubtitleFilesBesideTheFilm()

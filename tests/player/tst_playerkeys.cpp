@@ -46,6 +46,15 @@ private slots:
             << int(Qt::Key_F) << true << MediaKind::Video << command(KeyCommand::ToggleFullScreen);
         QTest::newRow("f in the translation")
             << int(Qt::Key_F) << false << MediaKind::AudioOnly << none;
+        QTest::newRow("# in the translation")
+            << int(Qt::Key_NumberSign) << false << MediaKind::AudioOnly
+            << command(KeyCommand::NextSoundTrack);
+        QTest::newRow("j in full screen")
+            << int(Qt::Key_J) << true << MediaKind::Video << command(KeyCommand::NextSubtitles);
+        QTest::newRow("v in the film")
+            << int(Qt::Key_V) << false << MediaKind::Video << command(KeyCommand::ToggleSubtitles);
+        QTest::newRow("j in the translation: no subtitles there")
+            << int(Qt::Key_J) << false << MediaKind::AudioOnly << none;
         QTest::newRow("another key") << int(Qt::Key_Q) << true << MediaKind::Video << none;
     }
 

@@ -137,6 +137,62 @@ private slots:
         QCOMPARE(read.at(1), plain);
     }
 
+    // The tracks chosen come back as they were, a subtitle file's odd name included; what
+    // a hand could spoil falls back to the files' own choices.
+    void tracksComeBack()
+    {
+        RecentPair withTracks = pair("/f.mkv", "/pack.mka");
+        withTracks.movieSoundTrack = 3;
+        withTracks.translationSoundTrack = 2;
+        withTracks.movieSubtitles.kind = media::SubtitleChoice::Kind::File;
+        withTracks.movieSubtitles.file = "/films/Фильм; \"rus\" = 1.srt";
+        RecentPair offTrack = pair("/g.mkv", "/h.mka");
+        offTrack.movieSubtitles.kind = media::SubtitleChoice::Kind::Off;
+        RecentPair insideTrack = pair("/i.mkv", "/j.mka");
+        insideTrack.movieSubtitles.kind = media::SubtitleChoice::Kind::Track;
+        insideTrack.movieSubtitles.track = 2;
+        {
+            RecentPairsStore store;
+            for (const RecentPair &p : {withTracks, offTrack, insideTrack, pair("/k", "/l")})
+                store.remember(p);
+        }
+        QCOMPARE(RecentPairsStore().pairs(),
+                 (QList<RecentPair>{pair("/k", "/l"), insideTrack, offTrack, withTracks}));
+
+        {
+            QSettings settings;
+            settings.beginWriteArray(QStringLiteral("RecentPairs"), 1);
+            settings.setArrayIndex(0);
+            settings.setValue(QStringLiteral("movie"), QStringLiteral("m"));
+            settings.setValue(QStringLiteral("translation"), QStringLiteral("t"));
+            settings.setValue(QStringLiteral("movieSoundTrack"), QStringLiteral("-4"));
+            settings.setValue(QStringLiteral("translationSoundTrack"), QStringLiteral("two"));
+            settings.setValue(QStringLiteral("movieSubtitles"), QStringLiteral("track 0"));
+            settings.endArray();
+        }
+        const RecentPair damaged = RecentPairsStore().pairs().at(0);
+        QCOMPARE(damaged.movieSoundTrack, 0);
+        QCOMPARE(damaged.translationSoundTrack, 0);
+        QCOMPARE(damaged.movieSubtitles.kind, media::SubtitleChoice::Kind::PlayerDefault);
+    }
+
+    // Players that have not loaded their files yet tell no tracks: the entry keeps its own.
+    void tracksNotYetToldAreKept()
+    {
+        RecentPair stored = pair("a", "x");
+        stored.movieSoundTrack = 2;
+        stored.translationSoundTrack = 3;
+        stored.movieSubtitles.kind = media::SubtitleChoice::Kind::Off;
+        RecentPair told = pair("a", "x", 5.0);
+        told.translationSoundTrack = 1;
+        const RecentPair kept = RecentPairs::withTracksKept(told, {pair("b", "y"), stored});
+        QCOMPARE(kept.movieSoundTrack, 2);
+        QCOMPARE(kept.translationSoundTrack, 1);
+        QCOMPARE(kept.movieSubtitles.kind, media::SubtitleChoice::Kind::Off);
+        QCOMPARE(kept.map, OffsetMap(5.0));
+        QCOMPARE(RecentPairs::withTracksKept(told, {pair("a", "y")}), told);
+    }
+
     // A list edited by hand: entries without both files are passed over, a bad number
     // falls back to no offset and the speed of 1, and an old file's extra entries count
     // no further than ten.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -323,6 +324,86 @@ private slots:
         const auto both = merged(expected, filmHeard);
         QVERIFY2(worstError(both, mix) < kTolerance,
                  qPrintable("expected " + describe(both) + "\nfound " + describe(mix)));
+    }
+
+    // A film with chapters and an attachment, its second sound track chosen, and the
+    // translation taken from the second sound track of another release's video: the
+    // translation placed as exactly as from a file of its own, the other video's picture and
+    // silent track left behind, the chapters and the attachment kept.
+    void takesTheChosenTracksAndKeepsChapters()
+    {
+        QFile chapters(path("chapters.txt"));
+        QVERIFY(chapters.open(QIODevice::WriteOnly));
+        chapters.write(";FFMETADATA1\ntitle=A film\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\n"
+                       "END=4000\ntitle=Opening\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=4000\n"
+                       "END=10000\ntitle=The rest\n");
+        chapters.close();
+        QFile font(path("font.ttf"));
+        QVERIFY(font.open(QIODevice::WriteOnly));
+        font.write(QByteArray(512, 'f'));
+        font.close();
+        QVERIFY(ffmpeg({"-i", path("film.mkv"), "-i", path("chapters.txt"), "-map", "0",
+                        "-map_metadata", "1", "-map_chapters", "1", "-c", "copy", "-attach",
+                        path("font.ttf"), "-metadata:s:t", "mimetype=font/ttf",
+                        path("chaptered.mkv")}));
+        QVERIFY(ffmpeg({"-f",
+                        "lavfi",
+                        "-i",
+                        "testsrc=size=96x64:rate=10",
+                        "-f",
+                        "lavfi",
+                        "-i",
+                        "anullsrc=r=48000:cl=stereo",
+                        "-i",
+                        path("translation.wav"),
+                        "-map",
+                        "0:v",
+                        "-map",
+                        "1:a",
+                        "-map",
+                        "2:a",
+                        "-t",
+                        QString::number(kFilmSeconds),
+                        "-c:v",
+                        "libx264",
+                        "-preset",
+                        "ultrafast",
+                        "-c:a",
+                        "flac",
+                        path("other-release.mkv")}));
+
+        save::SaveRequest request;
+        request.film = media::MediaSource(path("chaptered.mkv").toStdString(), 2);
+        request.translation = media::MediaSource(path("other-release.mkv").toStdString(), 2);
+        request.output = path("chosen.mkv").toStdString();
+        request.map = OffsetMap(0.25);
+        const save::SaveResult result = save::saveTogether(request);
+        QVERIFY2(result.done(), result.error.c_str());
+        const QString output = QString::fromStdString(request.output);
+
+        QStringList kinds;
+        for (const DecodedSound::Track &track : DecodedSound::tracks(output))
+            kinds << track.kind;
+        QCOMPARE(kinds, (QStringList{"video", "audio", "audio", "audio", "audio", "subtitle",
+                                     "attachment"}));
+        const DecodedSound::Sound source = DecodedSound::decode(path("translation.wav"), 0);
+        const std::vector<double> expected =
+            expectedFilmTimes(request.map, DecodedSound::bumps(source));
+        const auto alone = DecodedSound::bumps(DecodedSound::decode(output, 1));
+        QVERIFY2(worstError(expected, alone) < kTolerance,
+                 qPrintable("expected " + describe(expected) + "\nfound " + describe(alone)));
+
+        QProcess probe;
+        probe.start("ffprobe", {"-v", "error", "-show_chapters", "-show_entries",
+                                "format_tags=title", "-of", "compact", output});
+        QVERIFY(probe.waitForFinished(30000));
+        const QString told = QString::fromUtf8(probe.readAllStandardOutput());
+        QVERIFY2(told.contains(QRegularExpression(
+                     "start_time=0.000000\\|[^\\n]*end_time=4.000000\\|tag:title=Opening")) &&
+                     told.contains(QRegularExpression(
+                         "start_time=4.000000\\|[^\\n]*end_time=10.000000\\|tag:title=The rest")) &&
+                     told.contains("tag:title=A film"),
+                 qPrintable(told));
     }
 
     void keepsTheFilmsTracksAndNamesTheNewOnes()

@@ -37,6 +37,13 @@
 #include <unistd.h>
 
 namespace {
+// The tracks a dialog names, as long as a real release's are.
+const QString kTracks = QStringLiteral(
+    "Фильм: 2 — rus — Дубляж, многоголосый закадровый — AC3 5.1\nПеревод: 3 — rus — Voice-over "
+    "— E-AC3 5.1");
+} // namespace
+
+namespace {
 
 QString withoutAccessKey(QString text)
 {
@@ -363,8 +370,10 @@ private slots:
     void everyTextFitsTheFindDialog()
     {
         QTemporaryDir folder;
-        FindOffsetDialog dialog(folder.filePath(QStringLiteral("film.mpg")),
-                                folder.filePath(QStringLiteral("translation.mp3")));
+        FindOffsetDialog dialog(
+            media::MediaSource(folder.filePath(QStringLiteral("film.mpg")).toStdString(), 2),
+            media::MediaSource(folder.filePath(QStringLiteral("translation.mp3")).toStdString()),
+            kTracks);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QStringList clippedInDialog = clippedTexts(&dialog);
@@ -387,7 +396,7 @@ private slots:
         pair.translation =
             media::MediaSource(folder.filePath(QStringLiteral("translation.mp3")).toStdString());
         pair.output = folder.filePath(QStringLiteral("film with translation.mkv")).toStdString();
-        SaveTogetherDialog dialog(pair);
+        SaveTogetherDialog dialog(pair, kTracks);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QStringList clippedInDialog = clippedTexts(&dialog);
@@ -478,7 +487,8 @@ private slots:
             filmThere ? media.create(TestMedia::Kind::SilentFilm, 2.0) : media.missingPath();
         const QString translation = media.create(TestMedia::Kind::Wav, 2.0);
         QVERIFY2(!film.isEmpty() && !translation.isEmpty(), qPrintable(media.lastError()));
-        FindOffsetDialog dialog(film, translation);
+        FindOffsetDialog dialog(media::MediaSource(film.toStdString()),
+                                media::MediaSource(translation.toStdString()), kTracks);
         // The result is shown from the event loop once the search has ended.
         QTRY_VERIFY_WITH_TIMEOUT(
             dialog.findChild<QProgressBar *>(QStringLiteral("findProgress"))->isHidden(), 30000);

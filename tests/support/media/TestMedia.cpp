@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/media/TestMedia.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -149,7 +151,8 @@ QString TestMedia::make(Kind kind, double seconds, const QString &path)
         encode = toneInput(48000, seconds) + QStringList{"-c:a", "mp2", "-b:a", "192k", "-ac", "2"};
         break;
     case Kind::ReleaseFilm: {
-        QFile subtitles(path + QStringLiteral(".in.srt"));
+        // Named apart from the film, so that it is no subtitle file beside it.
+        QFile subtitles(QFileInfo(path).dir().filePath(QStringLiteral("source-subtitles.srt")));
         if (!subtitles.open(QIODevice::WriteOnly) ||
             subtitles.write("1\n00:00:00,500 --> 00:00:03,000\nHello\n\n") < 0) {
             m_lastError = subtitles.errorString();
